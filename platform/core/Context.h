@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+namespace qv {
+
+class Clock;
+class Random;
+class Input;
+class Engine;
+class AudioOut;
+class Storage;
+class Resources;
+class Prefs;
+class Analytics;
+class UrlOpener;
+class FontSource;
+
+/// Screen size in pixels (the window, or the canvas when headless).
+struct Screen {
+    int width = 1080;
+    int height = 1920;
+    /// Keep the screen on (a level) or let it sleep by the system setting (the map).
+    bool neverSleep = false;
+    int targetFrameRate = 60;
+};
+
+/// The services a scene's components may reach, handed to every scene by the engine. Pointers
+/// stay valid for the life of the engine; tests fill in only what they need.
+struct Context {
+    Clock* clock = nullptr;
+    Random* random = nullptr;
+    Input* input = nullptr;
+    Engine* engine = nullptr;
+    AudioOut* audio = nullptr;
+    Storage* storage = nullptr;
+    Resources* resources = nullptr;
+    Prefs* prefs = nullptr;
+    Analytics* analytics = nullptr;
+    UrlOpener* urls = nullptr;
+    FontSource* fonts = nullptr;
+    Screen screen;
+    /// The system language and region, e.g. "el" and "GR" from LANG=el_GR.UTF-8.
+    std::string systemLanguage = "en";
+    std::string systemRegion = "US";
+};
+
+}  // namespace qv

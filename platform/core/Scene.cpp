@@ -1,0 +1,276 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace qv {
+
+namespace {
+double g_routineTime = 0;
+unsigned long long g_routineFrame = 0;
+constexpr double kTimeEpsilon = 1e-6;
+
+template <class F>
+void forSubtree(Object& o, F&& f) {
+    f(o);
+    for (Object* c : o.children()) forSubtree(*c, f);
+}
+}  // namespace
+
+namespace detail {
+double currentRoutineTime() { return g_routineTime; }
+unsigned long long currentRoutineFrame() { return g_routineFrame; }
+}  // namespace detail
+
+Scene::Scene(std::string n, Context* context) : name_(std::move(n)), context_(context) {}
+
+Scene::~Scene() {
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    for (Component* c : components_) c->scene_ = nullptr;
+    components_.clear();
+    rootView_.clear();
+    roots_.clear();
+}
+
+Object& Scene::addRoot(std::string rootName) {
+    auto root = std::make_unique<Object>(std::move(rootName));
+    Object& ref = *root;
+    adoptRoot(std::move(root));
+    return ref;
+}
+
+void Scene::adoptRoot(std::unique_ptr<Object> root) {
+    Object& ref = *root;
+    ref.setSceneRoot(this);
+    roots_.push_back(std::move(root));
+    rootView_.push_back(&ref);
+    forSubtree(ref, [&](Object& o) {
+        for (auto& c : o.components()) registerComponent(*c);
+    });
+    if (activated_ && ref.activeInHierarchy()) notifyActivated(ref);
+}
+
+std::unique_ptr<Object> Scene::releaseRoot(Object& root) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& u) { return u.get() == &root; });
+    if (it == roots_.end()) return nullptr;
+    auto owned = std::move(*it);
+    roots_.erase(it);
+    rootView_.erase(std::find(rootView_.begin(), rootView_.end(), &root));
+    forSubtree(root, [&](Object& o) {
+        for (auto& c : o.components()) {
+            forgetComponent(*c);
+            c->scene_ = nullptr;
+        }
+    });
+    root.setSceneRoot(nullptr);
+    return owned;
+}
+
+Object* Scene::find(std::string_view objectName) const {
+    for (Object* r : rootView_)
+        if (r->name == objectName) return r;
+    for (Object* r : rootView_)
+        if (Object* o = r->find(objectName)) return o;
+    return nullptr;
+}
+
+Object* Scene::findWithTag(std::string_view tagName) const {
+    Object* found = nullptr;
+    for (Object* r : rootView_) {
+        forSubtree(*r, [&](Object& o) {
+            if (!found && o.tag == tagName) found = &o;
+        });
+        if (found) break;
+    }
+    return found;
+}
+
+void Scene::registerComponent(Component& c) {
+    if (c.scene_ == this) return;
+    c.scene_ = this;
+    components_.push_back(&c);
+    if (activated_ && c.object().activeInHierarchy()) runCreate(c);
+}
+
+void Scene::forgetComponent(const Component& c) {
+    components_.erase(std::remove(components_.begin(), components_.end(), &c), components_.end());
+    cancelAll(c);
+    stopRoutines(c);
+}
+
+void Scene::runCreate(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    c.OnCreate();
+}
+
+void Scene::activate() {
+    if (activated_) return;
+    activated_ = true;
+    g_routineTime = time_;
+    g_routineFrame = frame_;
+    auto snapshot = components_;
+    for (Component* c : snapshot)
+        if (std::find(components_.begin(), components_.end(), c) != components_.end() &&
+            c->object().activeInHierarchy())
+            runCreate(*c);
+}
+
+void Scene::notifyActivated(Object& o) {
+    if (!activated_) return;
+    std::vector<Component*> todo;
+    forSubtree(o, [&](Object& x) {
+        if (!x.activeInHierarchy()) return;
+        for (auto& c : x.components())
+            if (!c->created_) todo.push_back(c.get());
+    });
+    for (Component* c : todo) runCreate(*c);
+}
+
+void Scene::frame(float dt) {
+    if (!activated_) activate();
+    dt_ = dt;
+    time_ += dt;
+    ++frame_;
+    g_routineTime = time_;
+    g_routineFrame = frame_;
+
+    for (auto& s : systems_[Phase::Input]) s(*this, dt);
+
+    auto alive = [this](Component* c) {
+        return std::find(components_.begin(), components_.end(), c) != components_.end();
+    };
+    auto snapshot = components_;
+    for (Component* c : snapshot)
+        if (alive(c) && c->created_ && !c->started_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->OnStart();
+        }
+    snapshot = components_;
+    for (Component* c : snapshot)
+        if (alive(c) && c->started_ && c->isActiveAndEnabled()) c->OnUpdate(dt);
+
+    // Delayed calls that are due now, in due order; calls scheduled while these run wait for a
+    // later frame even with a delay of 0.
+    std::vector<Call> due;
+    for (auto it = calls_.begin(); it != calls_.end();) {
+        if (it->due <= time_ + kTimeEpsilon) {
+            due.push_back(*it);
+            it = calls_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (const Call& call : due)
+        if (alive(call.owner)) call.owner->callByName(call.name);
+
+    runRoutines(false);
+
+    for (auto& s : systems_[Phase::Physics]) s(*this, dt);
+
+    snapshot = components_;
+    for (Component* c : snapshot)
+        if (alive(c) && c->isActiveAndEnabled()) c->OnAnimate(dt);
+}
+
+void Scene::endOfFrame() { runRoutines(true); }
+
+void Scene::schedule(Component& owner, const std::string& n, float delay) {
+    calls_.push_back({&owner, n, time_ + std::max(0.f, delay), nextSeq_++});
+}
+
+void Scene::cancel(const Component& owner, const std::string& n) {
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
+                                [&](const Call& c) { return c.owner == &owner && c.name == n; }),
+                 calls_.end());
+}
+
+void Scene::cancelAll(const Component& owner) {
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.owner == &owner; }),
+                 calls_.end());
+}
+
+bool Scene::isScheduled(const Component& owner, const std::string& n) const {
+    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) { return c.owner == &owner && c.name == n; });
+}
+
+RoutineId Scene::startRoutine(Component& owner, Routine r) {
+    if (!r) return {};
+    RoutineId id{nextRoutine_++};
+    routines_.push_back({id, &owner, r.release()});
+    // Run at once up to the first suspension. The vector may grow meanwhile, so look it up again.
+    g_routineTime = time_;
+    g_routineFrame = frame_;
+    auto handle = routines_.back().handle;
+    handle.resume();
+    if (handle.promise().error) {
+        auto err = handle.promise().error;
+        stopRoutine(id);
+        std::rethrow_exception(err);
+    }
+    if (handle.done()) stopRoutine(id);
+    return id;
+}
+
+void Scene::stopRoutine(RoutineId id) {
+    auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& r) { return r.id.value == id.value; });
+    if (it == routines_.end()) return;
+    if (it->handle) it->handle.destroy();
+    it->handle = {};  // erased after the resume loop, so indices stay valid while it runs
+}
+
+void Scene::stopRoutines(const Component& owner) {
+    for (auto& r : routines_)
+        if (r.owner == &owner && r.handle) {
+            r.handle.destroy();
+            r.handle = {};
+        }
+}
+
+bool Scene::isRoutineRunning(RoutineId id) const {
+    return std::any_of(routines_.begin(), routines_.end(),
+                       [&](auto& r) { return r.id.value == id.value && r.handle; });
+}
+
+bool Scene::routineReady(const RunningRoutine& r, bool endOfFramePhase) const {
+    const WaitState& w = r.handle.promise().wait;
+    switch (w.kind) {
+        case WaitState::Kind::EndOfFrame: return endOfFramePhase;
+        case WaitState::Kind::Seconds: return !endOfFramePhase && time_ + kTimeEpsilon >= w.until;
+        case WaitState::Kind::NextFrame: return !endOfFramePhase && frame_ > w.frame;
+        case WaitState::Kind::Until: return !endOfFramePhase && (!w.condition || w.condition());
+        case WaitState::Kind::None: return !endOfFramePhase;
+    }
+    return false;
+}
+
+void Scene::runRoutines(bool endOfFramePhase) {
+    g_routineTime = time_;
+    g_routineFrame = frame_;
+    const size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!routines_[i].handle) continue;
+        if (!routineReady(routines_[i], endOfFramePhase)) continue;
+        auto handle = routines_[i].handle;
+        handle.resume();
+        if (handle.promise().error) {
+            auto err = handle.promise().error;
+            handle.destroy();
+            routines_[i].handle = {};
+            std::rethrow_exception(err);
+        }
+        if (handle.done()) {
+            handle.destroy();
+            routines_[i].handle = {};
+        }
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return !r.handle; }),
+                    routines_.end());
+}
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace qv {
+
+struct Context;
+
+/// A scene: its root objects (in draw order), the components in update order, the delayed
+/// calls and the routines.
+///
+/// One frame, in this order (the same headless and in the window):
+///   1. input systems (pointer, keys, interface events)
+///   2. OnStart of every component that has not started yet
+///   3. OnUpdate of every component, in registration order
+///   4. due delayed calls (in due order), then routines whose wait is over
+///   5. physics systems (step, then collision hooks)
+///   6. OnAnimate (animators, particles, tweens of the engine)
+///   7. render (done by the engine between frame() and endOfFrame())
+///   8. end-of-frame routines
+/// Objects are activated and deactivated at any point; iteration works on a snapshot, so a
+/// component activated during a phase joins in at the next phase that visits it.
+class Scene {
+public:
+    explicit Scene(std::string name, Context* context = nullptr);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    Context& context() const { return *context_; }
+    bool hasContext() const { return context_ != nullptr; }
+    void setContext(Context* c) { context_ = c; }
+
+    /// Creates a root object (the last one drawn so far).
+    Object& addRoot(std::string rootName);
+    /// Adopts a root that was created elsewhere (objects that survive a scene change).
+    void adoptRoot(std::unique_ptr<Object> root);
+    std::unique_ptr<Object> releaseRoot(Object& root);
+    const std::vector<Object*>& roots() const { return rootView_; }
+    /// Finds the first object with this name anywhere in the scene (roots first, then depth-first).
+    Object* find(std::string_view objectName) const;
+    Object* findWithTag(std::string_view tagName) const;
+
+    /// Runs OnCreate of every component whose object is active (scene activation).
+    void activate();
+    bool activated() const { return activated_; }
+
+    // --- the frame -------------------------------------------------------------------------
+    enum class Phase { Input, Physics };
+    using System = std::function<void(Scene&, float dt)>;
+    void addSystem(Phase phase, System s) { systems_[phase].push_back(std::move(s)); }
+
+    /// Phases 1-6 of a frame.
+    void frame(float dt);
+    /// Phase 8.
+    void endOfFrame();
+
+    float deltaTime() const { return dt_; }
+    double time() const { return time_; }
+    unsigned long long frameCount() const { return frame_; }
+
+    // --- called by components ----------------------------------------------------------------
+    void registerComponent(Component& c);
+    void notifyActivated(Object& o);
+    void schedule(Component& owner, const std::string& name, float delay);
+    void cancel(const Component& owner, const std::string& name);
+    void cancelAll(const Component& owner);
+    bool isScheduled(const Component& owner, const std::string& name) const;
+    RoutineId startRoutine(Component& owner, Routine r);
+    void stopRoutine(RoutineId id);
+    void stopRoutines(const Component& owner);
+    bool isRoutineRunning(RoutineId id) const;
+    void forgetComponent(const Component& c);
+
+private:
+    struct Call {
+        Component* owner;
+        std::string name;
+        double due;
+        unsigned long long seq;
+    };
+    struct RunningRoutine {
+        RoutineId id;
+        Component* owner;
+        Routine::Handle handle;
+    };
+    void runCreate(Component& c);
+    void resume(RunningRoutine& r);
+    bool routineReady(const RunningRoutine& r, bool endOfFrame) const;
+    void runRoutines(bool endOfFramePhase);
+
+    std::string name_;
+    Context* context_ = nullptr;
+    std::vector<std::unique_ptr<Object>> roots_;
+    std::vector<Object*> rootView_;
+    std::vector<Component*> components_;
+    std::map<Phase, std::vector<System>> systems_;
+    std::vector<Call> calls_;
+    std::vector<RunningRoutine> routines_;
+    unsigned long long nextSeq_ = 1;
+    unsigned long long nextRoutine_ = 1;
+    bool activated_ = false;
+    float dt_ = 0;
+    double time_ = 0;
+    unsigned long long frame_ = 0;
+};
+
+}  // namespace qv
