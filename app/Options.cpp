@@ -1,0 +1,129 @@
+#include "app/Options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace qv {
+
+namespace {
+bool parseInteger(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+std::string envOr(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : "";
+}
+}  // namespace
+
+std::string usageText() {
+    return "usage: quorvel [options]\n"
+           "  --data-dir DIR      save files and preferences (default: $XDG_DATA_HOME/quorvel)\n"
+           "  --cache-dir DIR     temporary files such as the share image (default: $XDG_CACHE_HOME/quorvel)\n"
+           "  --headless          no window and no audio device; fixed frame time 1/60 s\n"
+           "  --frames N          run N frames, then exit 0\n"
+           "  --screenshot FILE   after the run, render the screen offscreen to FILE (PNG)\n"
+           "  --seed N            seed the game's random source\n"
+           "  --now STAMP         start the local clock at yyyy-MM-ddTHH:mm:ss\n"
+           "  --script FILE       drive input from FILE (see README)\n"
+           "  --report FILE       on exit, write a JSON summary of the game to FILE\n"
+           "  --level N           open level N (1-based) directly\n"
+           "  --autoplay N        win the next N levels by tapping the balls, then exit\n"
+           "  --version           print the version\n"
+           "  --help              print this help\n";
+}
+
+OptionsResult parseOptions(const std::vector<std::string>& args) {
+    OptionsResult r;
+    Options& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--cache-dir") {
+            if (!value(o.cacheDir)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else if (a == "--script") {
+            if (!value(o.script)) return r;
+        } else if (a == "--report") {
+            if (!value(o.report)) return r;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            if (!parseInteger(v, 0, std::numeric_limits<int>::max(), n)) {
+                r.error = "option --frames: not a whole number of frames: " + v;
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            if (!parseInteger(v, 0, std::numeric_limits<long long>::max(), n)) {
+                r.error = "option --seed: not a non-negative whole number: " + v;
+                return r;
+            }
+            o.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--now") {
+            if (!value(v)) return r;
+            o.now = DateTime::parse(v);
+            if (!o.now) {
+                r.error = "option --now: expected yyyy-MM-ddTHH:mm:ss, got " + v;
+                return r;
+            }
+        } else if (a == "--level") {
+            if (!value(v)) return r;
+            if (!parseInteger(v, 1, 1000, n)) {
+                r.error = "option --level: expected a level from 1 to 1000, got " + v;
+                return r;
+            }
+            o.level = static_cast<int>(n);
+        } else if (a == "--autoplay") {
+            if (!value(v)) return r;
+            if (!parseInteger(v, 1, 1000, n)) {
+                r.error = "option --autoplay: expected a number of levels from 1 to 1000, got " + v;
+                return r;
+            }
+            o.autoplay = static_cast<int>(n);
+        } else {
+            r.error = "unknown option: " + a + " (see --help)";
+            return r;
+        }
+    }
+    return r;
+}
+
+std::string defaultDataDir() {
+    std::string base = envOr("XDG_DATA_HOME");
+    if (base.empty()) base = envOr("HOME") + "/.local/share";
+    return base + "/quorvel";
+}
+
+std::string defaultCacheDir() {
+    std::string base = envOr("XDG_CACHE_HOME");
+    if (base.empty()) base = envOr("HOME") + "/.cache";
+    return base + "/quorvel";
+}
+
+}  // namespace qv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/DateTime.h"
+
+namespace qv {
+
+/// The program's command line. Kept stable: outside scripts and later features rely on it.
+struct Options {
+    std::string dataDir;   // empty: the XDG data dir
+    std::string cacheDir;  // empty: beside the data dir
+    bool headless = false;
+    std::optional<long long> frames;
+    std::string screenshot;
+    std::optional<unsigned long long> seed;
+    std::optional<DateTime> now;
+    std::string script;
+    std::string report;
+    std::optional<int> level;     // 1-based shortcut into a level
+    std::optional<int> autoplay;  // win this many levels, then exit
+    bool version = false;
+    bool help = false;
+};
+
+struct OptionsResult {
+    Options options;
+    /// One line naming the option; empty when the command line is good.
+    std::string error;
+};
+
+OptionsResult parseOptions(const std::vector<std::string>& args);
+std::string usageText();
+
+/// The data dir by the XDG rules: $XDG_DATA_HOME/quorvel, else ~/.local/share/quorvel.
+std::string defaultDataDir();
+/// The cache dir: $XDG_CACHE_HOME/quorvel, else ~/.cache/quorvel.
+std::string defaultCacheDir();
+
+}  // namespace qv

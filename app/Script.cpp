@@ -1,0 +1,79 @@
+#include "app/Script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+namespace qv {
+
+namespace {
+bool toFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(s.c_str(), &end);
+    return errno == 0 && *end == '\0' && out == out;
+}
+bool toFrame(const std::string& s, long long& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+}  // namespace
+
+ScriptResult parseScript(const std::string& text, const std::string& fileName) {
+    ScriptResult r;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto fail = [&](const std::string& why) {
+        r.error = fileName + ":" + std::to_string(number) + ": " + why + ": " + line;
+        r.events.clear();
+        return r;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string frameText, verb;
+        if (!(words >> frameText) || frameText[0] == '#') continue;
+        ScriptEvent e;
+        e.line = number;
+        if (!toFrame(frameText, e.frame)) return fail("expected a frame number first");
+        if (!(words >> verb)) return fail("missing event after the frame number");
+        std::string a, b, rest;
+        if (verb == "tap") {
+            e.kind = ScriptEvent::Kind::Tap;
+            if (!(words >> a >> b) || !toFloat(a, e.position.x) || !toFloat(b, e.position.y))
+                return fail("tap needs two numbers X Y");
+        } else if (verb == "press") {
+            e.kind = ScriptEvent::Kind::Press;
+            if (!(words >> e.name)) return fail("press needs an object name");
+        } else if (verb == "key") {
+            e.kind = ScriptEvent::Kind::Back;
+            if (!(words >> a) || a != "back") return fail("the only key is 'back'");
+        } else if (verb == "pause") {
+            e.kind = ScriptEvent::Kind::Pause;
+        } else if (verb == "resume") {
+            e.kind = ScriptEvent::Kind::Resume;
+        } else if (verb == "text") {
+            e.kind = ScriptEvent::Kind::Text;
+            if (!(words >> e.name)) return fail("text needs an object name and a string");
+            std::getline(words, rest);
+            const size_t start = rest.find_first_not_of(' ');
+            e.text = start == std::string::npos ? "" : rest.substr(start);
+        } else {
+            return fail("unknown event '" + verb + "'");
+        }
+        if (e.kind != ScriptEvent::Kind::Text && (words >> rest)) return fail("unexpected text after the event");
+        r.events.push_back(std::move(e));
+    }
+    std::stable_sort(r.events.begin(), r.events.end(),
+                     [](const ScriptEvent& x, const ScriptEvent& y) { return x.frame < y.frame; });
+    return r;
+}
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace qv {
+
+/// One line of an input script: `FRAME tap X Y`, `FRAME press NAME`, `FRAME key back`,
+/// `FRAME pause`, `FRAME resume`, `FRAME text NAME STRING`. Positions are canvas units with the
+/// origin at the top-left corner and y growing downwards, as in a screenshot.
+struct ScriptEvent {
+    enum class Kind { Tap, Press, Back, Pause, Resume, Text };
+    long long frame = 0;
+    Kind kind = Kind::Tap;
+    Vec2 position{};
+    std::string name;
+    std::string text;
+    int line = 0;
+};
+
+struct ScriptResult {
+    std::vector<ScriptEvent> events;  // in file order (frames ascending within equal frames)
+    std::string error;                // "FILE:LINE: ..." when a line is malformed
+};
+
+/// Parses a whole script; blank lines and lines starting with '#' are skipped.
+ScriptResult parseScript(const std::string& text, const std::string& fileName);
+
+}  // namespace qv

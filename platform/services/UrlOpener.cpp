@@ -1,0 +1,37 @@
+#include "platform/services/UrlOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+extern char** environ;
+
+namespace qv {
+
+bool UrlOpener::schemeAllowed(const std::string& url) {
+    static const char* const allowed[] = {"https://", "http://", "market://", "mailto:"};
+    for (const char* s : allowed)
+        if (url.rfind(s, 0) == 0 && url.size() > std::strlen(s)) {
+            // Control characters never belong in a link we hand to the desktop.
+            for (unsigned char ch : url)
+                if (ch < 0x20 || ch == 0x7f) return false;
+            return true;
+        }
+    return false;
+}
+
+bool DesktopUrlOpener::open(const std::string& url) {
+    if (!schemeAllowed(url)) return false;
+    std::string program = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {program.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    // xdg-open returns quickly after handing the link over; reap it so no zombie is left.
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+#include "app/Script.h"
+
+namespace qv {
+namespace {
+
+TEST(OptionsTest, ParsesEveryOption) {
+    auto r = parseOptions({"--data-dir", "/tmp/d", "--cache-dir", "/tmp/c", "--headless", "--frames", "120",
+                           "--screenshot", "s.png", "--seed", "7", "--now", "2026-12-23T08:00:00", "--script",
+                           "in.txt", "--report", "r.json", "--level", "3", "--autoplay", "2"});
+    ASSERT_EQ(r.error, "");
+    const Options& o = r.options;
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.cacheDir, "/tmp/c");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.now->format(), "2026-12-23T08:00:00");
+    EXPECT_EQ(o.script, "in.txt");
+    EXPECT_EQ(o.report, "r.json");
+    EXPECT_EQ(o.level, 3);
+    EXPECT_EQ(o.autoplay, 2);
+}
+
+TEST(OptionsTest, BadOptionsGiveOneLineNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    for (const Case& c : std::vector<Case>{{{"--frames", "ten"}, "--frames"},
+                                           {{"--frames"}, "--frames"},
+                                           {{"--frames", "-1"}, "--frames"},
+                                           {{"--seed", "x"}, "--seed"},
+                                           {{"--now", "2026-12-23 08:00"}, "--now"},
+                                           {{"--level", "0"}, "--level"},
+                                           {{"--level", "1001"}, "--level"},
+                                           {{"--bogus"}, "--bogus"},
+                                           {{"--data-dir"}, "--data-dir"}}) {
+        auto r = parseOptions(c.args);
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(ScriptTest, ParsesEveryEventKind) {
+    auto r = parseScript(
+        "# a comment\n"
+        "10 tap 540 960.5\n"
+        "\n"
+        "5 press NextLevel\n"
+        "20 key back\n"
+        "30 pause\n"
+        "31 resume\n"
+        "40 text FeedbackField hello there  world\n",
+        "s.txt");
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.events.size(), 6u);
+    EXPECT_EQ(r.events[0].kind, ScriptEvent::Kind::Press);  // sorted by frame
+    EXPECT_EQ(r.events[0].name, "NextLevel");
+    EXPECT_EQ(r.events[1].kind, ScriptEvent::Kind::Tap);
+    EXPECT_FLOAT_EQ(r.events[1].position.y, 960.5f);
+    EXPECT_EQ(r.events[2].kind, ScriptEvent::Kind::Back);
+    EXPECT_EQ(r.events[5].text, "hello there  world");
+}
+
+TEST(ScriptTest, MalformedLinesNameTheFileAndLine) {
+    for (const char* bad : {"x tap 1 2", "10 tap 1", "10 tap a b", "10 jump", "10 key home", "10", "-3 pause",
+                            "10 press", "10 pause now", "10 tap 1 2 3"}) {
+        auto r = parseScript(std::string("1 pause\n") + bad + "\n", "in.txt");
+        EXPECT_EQ(r.error.rfind("in.txt:2:", 0), 0u) << bad << " -> " << r.error;
+        EXPECT_TRUE(r.events.empty());
+    }
+}
+
+}  // namespace
+}  // namespace qv
