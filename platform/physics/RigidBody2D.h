@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class b2Body;
+
+namespace qv {
+
+class PhysicsWorld;
+
+/// A moving body. Colliders on the same object become its shapes.
+class RigidBody2D final : public Component {
+public:
+    enum class Type { Dynamic, Kinematic, Static };
+    explicit RigidBody2D(PhysicsWorld& world) : world_(&world) {}
+    ~RigidBody2D() override;
+
+    void OnCreate() override;
+
+    float mass = 1;          // kg; shapes get the density that gives this mass
+    float gravityScale = 1;
+    float linearDrag = 0;
+    float angularDrag = 0.05f;
+
+    Type type() const { return type_; }
+    void setType(Type t);
+    bool isKinematic() const { return type_ == Type::Kinematic; }
+    void setKinematic(bool k) { setType(k ? Type::Kinematic : Type::Dynamic); }
+
+    Vec2 velocity() const;
+    void setVelocity(Vec2 v);
+    float angularVelocity() const;  // degrees per second
+    void setAngularVelocity(float degreesPerSecond);
+    /// Body rotation in degrees, not wrapped (a body turned twice reads 720).
+    float rotation() const;
+    void setRotation(float degrees);
+    void addForce(Vec2 f);
+
+    b2Body* body() const { return body_; }
+    PhysicsWorld& world() const { return *world_; }
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider2D;
+    void ensureBody();
+    void destroyBody();
+
+    PhysicsWorld* world_;
+    b2Body* body_ = nullptr;
+    Type type_ = Type::Dynamic;
+    float pendingRotation_ = 0;
+    Vec2 syncedPosition_{};
+    float syncedAngle_ = 0;
+};
+
+}  // namespace qv
