@@ -1,0 +1,277 @@
+#include "platform/anim/Animator.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace qv {
+
+// --- transitions -----------------------------------------------------------------------------
+
+AnimatorTransition& AnimatorTransition::onTrigger(std::string_view trigger) {
+    trigger_ = Animator::stringToHash(trigger);
+    return *this;
+}
+
+AnimatorTransition& AnimatorTransition::when(std::string_view parameter, AnimCompare op, double value) {
+    conditions_.push_back({Animator::stringToHash(parameter), op, value});
+    return *this;
+}
+
+AnimatorTransition& AnimatorTransition::afterExitTime(float normalizedTime) {
+    hasExitTime_ = true;
+    exitTime_ = normalizedTime;
+    return *this;
+}
+
+AnimatorTransition& AnimatorTransition::allowSelf(bool allow) {
+    toSelf_ = allow;
+    return *this;
+}
+
+// --- parameters ------------------------------------------------------------------------------
+
+int Animator::stringToHash(std::string_view name) {
+    // FNV-1a: stable across runs, so cached ids stay valid.
+    unsigned h = 2166136261u;
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+const Animator::Param* Animator::param(int id) const {
+    auto it = params_.find(id);
+    return it == params_.end() ? nullptr : &it->second;
+}
+
+int Animator::declare(std::string_view name, Param::Kind kind) {
+    const int id = stringToHash(name);
+    Param& p = params_[id];
+    if (p.name.empty()) p.name = std::string(name);
+    p.kind = kind;
+    return id;
+}
+
+void Animator::setTrigger(int id) {
+    Param& p = params_[id];
+    p.kind = Param::Kind::Trigger;
+    p.b = true;
+}
+
+void Animator::resetTrigger(int id) {
+    auto it = params_.find(id);
+    if (it != params_.end() && it->second.kind == Param::Kind::Trigger) it->second.b = false;
+}
+
+bool Animator::isTriggerSet(int id) const {
+    const Param* p = param(id);
+    return p && p->kind == Param::Kind::Trigger && p->b;
+}
+
+void Animator::setInteger(int id, int value) {
+    Param& p = params_[id];
+    p.kind = Param::Kind::Int;
+    p.i = value;
+}
+
+int Animator::getInteger(int id) const {
+    const Param* p = param(id);
+    return p && p->kind == Param::Kind::Int ? p->i : 0;
+}
+
+void Animator::setFloat(std::string_view name, float value) { params_[declare(name, Param::Kind::Float)].f = value; }
+
+float Animator::getFloat(std::string_view name) const {
+    const Param* p = param(stringToHash(name));
+    return p && p->kind == Param::Kind::Float ? p->f : 0.f;
+}
+
+void Animator::setBool(std::string_view name, bool value) { params_[declare(name, Param::Kind::Bool)].b = value; }
+
+bool Animator::getBool(std::string_view name) const {
+    const Param* p = param(stringToHash(name));
+    return p && p->kind == Param::Kind::Bool && p->b;
+}
+
+double Animator::numeric(int id) const {
+    const Param* p = param(id);
+    if (!p) return 0;
+    switch (p->kind) {
+        case Param::Kind::Int:
+            return p->i;
+        case Param::Kind::Float:
+            return p->f;
+        case Param::Kind::Bool:
+        case Param::Kind::Trigger:
+            return p->b ? 1 : 0;
+    }
+    return 0;
+}
+
+// --- states ----------------------------------------------------------------------------------
+
+AnimatorState& Animator::addState(std::string name) {
+    if (indexOf(name) >= 0) throw std::invalid_argument("animator state added twice: " + name);
+    states_.push_back(std::make_unique<AnimatorState>());
+    states_.back()->name = std::move(name);
+    return *states_.back();
+}
+
+int Animator::indexOf(std::string_view name) const {
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (states_[i]->name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Animator::require(std::string_view name) const {
+    const int i = indexOf(name);
+    if (i < 0) throw std::invalid_argument("animator has no state " + std::string(name));
+    return i;
+}
+
+AnimatorState* Animator::state(std::string_view name) {
+    const int i = indexOf(name);
+    return i < 0 ? nullptr : states_[static_cast<size_t>(i)].get();
+}
+
+void Animator::setDefaultState(std::string_view name) { default_ = require(name); }
+
+const std::string& Animator::defaultState() const {
+    static const std::string none;
+    return states_.empty() ? none : states_[static_cast<size_t>(default_)]->name;
+}
+
+AnimatorTransition& Animator::addTransition(std::string_view from, std::string_view to) {
+    auto t = std::make_unique<AnimatorTransition>();
+    t->from_ = require(from);
+    t->to_ = require(to);
+    transitions_.push_back(std::move(t));
+    return *transitions_.back();
+}
+
+AnimatorTransition& Animator::addAnyStateTransition(std::string_view to) {
+    auto t = std::make_unique<AnimatorTransition>();
+    t->to_ = require(to);
+    transitions_.push_back(std::move(t));
+    return *transitions_.back();
+}
+
+const std::string& Animator::currentState() const {
+    if (current_ < 0) return defaultState();
+    return states_[static_cast<size_t>(current_)]->name;
+}
+
+float Animator::normalizedTime() const {
+    if (current_ < 0) return 0;
+    const float len = states_[static_cast<size_t>(current_)]->clip.length();
+    // A state without a clip has nothing to wait for.
+    if (len <= 0) return 1;
+    return time_ / len;
+}
+
+void Animator::play(std::string_view stateName) { enter(require(stateName)); }
+
+// --- stepping --------------------------------------------------------------------------------
+
+bool Animator::holds(const AnimatorTransition& t) const {
+    if (t.from_ >= 0 ? t.from_ != current_ : (t.to_ == current_ && !t.toSelf_)) return false;
+    // A small tolerance: frame times summed in floats land a hair short of the clip's end.
+    if (t.hasExitTime_ && normalizedTime() + 1e-4f < t.exitTime_) return false;
+    if (t.trigger_ && !isTriggerSet(*t.trigger_)) return false;
+    for (const auto& c : t.conditions_) {
+        const double v = numeric(c.parameter);
+        bool ok = false;
+        switch (c.op) {
+            case AnimCompare::Equals:
+                ok = v == c.value;
+                break;
+            case AnimCompare::NotEquals:
+                ok = v != c.value;
+                break;
+            case AnimCompare::Greater:
+                ok = v > c.value;
+                break;
+            case AnimCompare::Less:
+                ok = v < c.value;
+                break;
+            case AnimCompare::IsTrue:
+                ok = v != 0;
+                break;
+            case AnimCompare::IsFalse:
+                ok = v == 0;
+                break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::enter(int index) {
+    current_ = index;
+    time_ = 0;
+    fresh_ = true;
+    finished_ = false;
+    ++entries_;
+    captured_ = states_[static_cast<size_t>(index)]->clip.capture();
+    const unsigned mine = entries_;
+    const std::string name = states_[static_cast<size_t>(index)]->name;
+    for (size_t i = 0; i < listeners_.size() && entries_ == mine; ++i) listeners_[i](name);
+}
+
+void Animator::update(float dt) {
+    if (states_.empty()) return;
+    if (current_ < 0) enter(default_);
+    for (const auto& t : transitions_) {
+        if (!holds(*t)) continue;
+        if (t->trigger_) resetTrigger(*t->trigger_);
+        // Leaving at the clip's end: make sure its last values were written, even when the
+        // summed frame times fell a hair short of the length.
+        const AnimationClip& clip = states_[static_cast<size_t>(current_)]->clip;
+        if (t->hasExitTime_ && t->exitTime_ >= 1 && !finished_ && !clip.loop) clip.apply(clip.length(), captured_);
+        enter(t->to_);
+        break;
+    }
+    advance(dt);
+}
+
+void Animator::advance(float dt) {
+    const AnimatorState& st = *states_[static_cast<size_t>(current_)];
+    const AnimationClip& clip = st.clip;
+    const float before = time_;
+    const bool fresh = fresh_;
+    time_ += dt * st.speed;
+    fresh_ = false;
+    const float len = clip.length();
+
+    if (!clip.tracks().empty()) {
+        if (clip.loop && len > 0) {
+            clip.apply(std::fmod(time_, len), captured_);
+        } else if (!finished_) {
+            clip.apply(std::min(time_, len), captured_);
+            finished_ = time_ >= len;
+        }
+    }
+
+    // Events whose moment this step passed; time 0 counts on the first step of a state.
+    if (clip.events().empty()) return;
+    const unsigned mine = entries_;
+    auto passed = [&](float at) { return (fresh ? at >= before : at > before) && at <= time_; };
+    if (clip.loop && len > 0) {
+        const long first = static_cast<long>(std::floor(before / len));
+        const long last = static_cast<long>(std::floor(time_ / len));
+        for (long cycle = first; cycle <= last; ++cycle)
+            for (const AnimEvent& e : clip.events()) {
+                if (entries_ != mine) return;
+                const float at = e.time + static_cast<float>(cycle) * len;
+                if (passed(at) && e.time < len) e.fn();
+            }
+    } else {
+        for (const AnimEvent& e : clip.events()) {
+            if (entries_ != mine) return;
+            if (passed(e.time)) e.fn();
+        }
+    }
+}
+
+}  // namespace qv
