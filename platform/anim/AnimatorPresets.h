@@ -14,7 +14,7 @@ class Object;
 /// An element that comes in on one trigger and goes out on another.
 /// States: "Hidden", the in state (named after inTrigger), "Shown", the out state (named after
 /// outTrigger) and, with a pulse trigger, the pulse state (named after it).
-struct InOutSpec {
+struct InOutSettings {
     std::string inTrigger = "Entry";
     std::string outTrigger = "Exit";
     /// Optional: a short pop while shown (for example "TutorialThump"); empty for none.
@@ -39,7 +39,7 @@ struct StateLook {
     std::vector<std::pair<FloatProperty, float>> extras;
 };
 
-struct StateButtonSpec {
+struct StateButtonSettings {
     std::string parameter = "State";
     /// Restarts the current look's animation (from wherever the button is).
     std::string refreshTrigger = "Refresh";
@@ -54,15 +54,15 @@ class AnimatorPresets {
 public:
     /// Adds an in/out animator to the element. A hidden start puts the element at scale 0 (and
     /// alpha 0) at once, so it reads as hidden before the first frame.
-    static Animator& inOut(Object& element, const InOutSpec& spec);
+    static Animator& inOut(Object& element, const InOutSettings& settings);
     /// "Entry" scales 0 -> 1 with a small overshoot in 0.25 s, "Exit" 1 -> 0 in 0.2 s.
     static Animator& entryExit(Object& element, bool startShown = false);
     /// A whole screen: "Entry" brings it in, "Close" takes it away; optionally fades too.
     static Animator& screen(Object& screen, bool startShown = false, FloatProperty alpha = {});
     /// A button whose integer parameter selects its look; the trigger restarts the look.
-    static Animator& stateButton(Object& button, const StateButtonSpec& spec);
+    static Animator& stateButton(Object& button, const StateButtonSettings& settings);
     /// The level map's button: "State" -1 Hidden, 0 Completed, 1 Next, 2 Locked; "Refresh".
-    static StateButtonSpec levelButtonSpec();
+    static StateButtonSettings levelButtonSettings();
 };
 
 }  // namespace qv

@@ -114,11 +114,11 @@ TEST_F(PresetsTest, ScreenClosesAndFadesWithItsAlpha) {
 
 TEST_F(PresetsTest, PulseTriggerPopsAShownOverlayAndReturns) {
     Object& overlay = root.addChild("overlay");
-    InOutSpec spec;
-    spec.inTrigger = "TutorialEntry";
-    spec.outTrigger = "TutorialClose";
-    spec.pulseTrigger = "TutorialThump";
-    Animator& anim = AnimatorPresets::inOut(overlay, spec);
+    InOutSettings settings;
+    settings.inTrigger = "TutorialEntry";
+    settings.outTrigger = "TutorialClose";
+    settings.pulseTrigger = "TutorialThump";
+    Animator& anim = AnimatorPresets::inOut(overlay, settings);
     scene.activate();
     anim.setTrigger("TutorialEntry");
     frames(20);
@@ -217,10 +217,10 @@ TEST_F(PresetsTest, PopupPanelMayNotCarryItsOwnAnimator) {
 TEST_F(PresetsTest, LevelButtonFollowsItsStateAndRefreshRestartsTheLook) {
     Object& button = root.addChild("Level0");
     float tint = -1;
-    StateButtonSpec spec = AnimatorPresets::levelButtonSpec();
+    StateButtonSettings settings = AnimatorPresets::levelButtonSettings();
     FloatProperty tintProperty{[&] { return tint; }, [&](float v) { tint = v; }};
-    for (StateLook& look : spec.looks) look.extras.push_back({tintProperty, look.value == 2 ? 0.5f : 1.f});
-    Animator& anim = AnimatorPresets::stateButton(button, spec);
+    for (StateLook& look : settings.looks) look.extras.push_back({tintProperty, look.value == 2 ? 0.5f : 1.f});
+    Animator& anim = AnimatorPresets::stateButton(button, settings);
     EXPECT_EQ(anim.currentState(), "Hidden");
     EXPECT_EQ(button.localScale.x, 0.f);
     EXPECT_EQ(anim.getInteger("State"), -1);
