@@ -1,0 +1,66 @@
+#include "platform/io/Prefs.h"
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/io/Storage.h"
+
+namespace qv {
+
+Prefs::Prefs(Storage& storage) : storage_(storage) {
+    const std::filesystem::path file{std::string(kFileName)};
+    const auto text = storage_.readWhole(file);
+    if (!text) return;
+    if (load(*text)) return;
+    storage_.keepAside(file);
+    // The backup generation lacks at most the last change; better than nothing at all.
+    if (const auto bak = storage_.readWhole(Storage::backupPath(file)); bak && load(*bak)) save();
+}
+
+bool Prefs::load(std::string_view text) {
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    std::map<std::string, int, std::less<>> read;
+    for (const auto& [key, value] : j.items()) {
+        if (!value.is_number_integer()) return false;
+        const auto v = value.get<long long>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+        read[key] = static_cast<int>(v);
+    }
+    values_ = std::move(read);
+    return true;
+}
+
+bool Prefs::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+int Prefs::getInt(std::string_view key, int defaultValue) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+    const auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (it->second == value) return;
+        it->second = value;
+    } else {
+        values_.emplace(std::string(key), value);
+    }
+    save();
+}
+
+void Prefs::deleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    save();
+}
+
+bool Prefs::save() {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [key, value] : values_) j[key] = value;
+    return storage_.writeAtomic(std::string(kFileName),
+                                j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace qv

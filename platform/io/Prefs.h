@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+class Storage;
+
+/// The integer key-value preference store: a flat JSON object of integers in
+/// DATA_DIR/prefs.json, rewritten atomically whenever a value changes.
+class Prefs {
+public:
+    static constexpr std::string_view kFileName = "prefs.json";
+
+    /// Loads the file; one that cannot be read is kept aside and its backup generation is tried,
+    /// and failing that the store starts empty.
+    explicit Prefs(Storage& storage);
+
+    bool hasKey(std::string_view key) const;
+    int getInt(std::string_view key, int defaultValue = 0) const;
+    /// Sets the value and saves at once (nothing is written when the value is unchanged).
+    void setInt(std::string_view key, int value);
+    void deleteKey(std::string_view key);
+    /// Writes the whole store; false if the write failed (the values stay in memory).
+    bool save();
+
+    const std::map<std::string, int, std::less<>>& values() const { return values_; }
+
+private:
+    bool load(std::string_view text);
+
+    Storage& storage_;
+    std::map<std::string, int, std::less<>> values_;
+};
+
+}  // namespace qv

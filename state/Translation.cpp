@@ -1,0 +1,24 @@
+#include "state/Translation.h"
+
+#include "state/JsonFields.h"
+
+namespace qv {
+
+nlohmann::ordered_json Translation::toJson() const {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    j["translations"] = json_fields::write(translations);
+    return j;
+}
+
+std::optional<Translation> Translation::fromJson(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    Translation t;
+    if (!json_fields::readKey(j, "translations", t.translations)) return std::nullopt;
+    return t;
+}
+
+std::optional<Translation> Translation::fromJsonText(std::string_view text) {
+    return fromJson(json_fields::parseObject(text));
+}
+
+}  // namespace qv
