@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/render/Painter.h"
+#include "platform/render/TextLayout.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace qv {
+
+/// The Painter on an SDL_Renderer: a window's renderer or a software renderer on an offscreen
+/// surface; the same code draws both. Shapes are tessellated into triangles (SDL_RenderGeometry)
+/// with a one-pixel feathered edge, so rotated and scaled shapes stay smooth; text is rendered by
+/// SDL_ttf into cached textures and drawn as textured quads under the same transform.
+class SdlPainter final : public Painter {
+public:
+    SdlPainter(SDL_Renderer* renderer, FontSource* fonts);
+    ~SdlPainter() override;
+    SdlPainter(const SdlPainter&) = delete;
+    SdlPainter& operator=(const SdlPainter&) = delete;
+
+    /// How canvas units map to the target's pixels (see Letterbox).
+    void setCanvasToTarget(const Affine& m) { canvasToTarget_ = m; }
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+    /// Frame bracket: text textures unused for a while are dropped at the end of a frame.
+    void beginFrame();
+    void endFrame();
+
+    void fillRoundedRect(const Rect& r, float radius, Color c) override;
+    void strokeRoundedRect(const Rect& r, float radius, float width, Color c) override;
+    void fillCircle(Vec2 center, float radius, Color c) override;
+    void strokeCircle(Vec2 center, float radius, float width, Color c) override;
+    void fillGradient(const Rect& r, float radius, Color from, Color to, GradientDirection dir) override;
+    void line(Vec2 a, Vec2 b, float width, Color c) override;
+    void text(const Rect& box, std::string_view utf8, const TextStyle& style) override;
+    FontSource* fonts() const override { return fonts_; }
+
+    size_t cachedTextures() const { return textures_.size(); }
+
+private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        unsigned long long lastUsed = 0;
+    };
+    using TextKey = std::tuple<std::string, bool, int, int>;
+
+    Affine toPixels() const { return canvasToTarget_ * transform_; }
+    float pixelScale() const;
+    /// Fills a convex polygon given in local units, one colour per point.
+    void fillConvex(const std::vector<Vec2>& local, const std::vector<Color>& colors);
+    /// A band of `width` local units along a path (closed: a loop).
+    void strokePath(const std::vector<Vec2>& local, bool closed, float width, Color c);
+    const CachedText* textTexture(const std::string& line, bool bold, int pixelSize, int outline);
+    void drawTexture(const CachedText& t, Vec2 topLeft, Vec2 size, Color c);
+
+    SDL_Renderer* renderer_;
+    FontSource* fonts_;
+    Affine canvasToTarget_{};
+    TextLayout layout_;
+    std::map<TextKey, CachedText> textures_;
+    unsigned long long frame_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,207 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/core/Context.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/SdlPainter.h"
+
+namespace qv {
+
+namespace {
+constexpr double kMaxFrameTime = 0.1;
+}
+
+SdlBackend::SdlBackend(Context& context, Options options) : context_(context), options_(std::move(options)) {}
+
+SdlBackend::~SdlBackend() {
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlBackend::open(std::string* error) {
+    if (renderer_) return true;
+    auto fail = [&](const char* what) {
+        if (error) *error = std::string(what) + ": " + SDL_GetError();
+        return false;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
+    videoStarted_ = true;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                               options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return fail("SDL_CreateWindow");
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) return fail("SDL_CreateRenderer");
+    painter_ =
+        std::make_unique<SdlPainter>(renderer_, context_.fonts ? context_.fonts : &OffscreenTarget::defaultFonts());
+    SDL_StartTextInput();
+    updateScreenSize();
+    return true;
+}
+
+void SdlBackend::updateScreenSize() {
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &pixelW_, &pixelH_) != 0) return;
+    context_.screen.width = pixelW_;
+    context_.screen.height = pixelH_;
+}
+
+Vec2 SdlBackend::windowToCanvas(Vec2 point, int windowW, int windowH, int pixelW, int pixelH) {
+    // Mouse positions come in window points; on a high-density screen the renderer has more pixels.
+    const float sx = windowW > 0 ? static_cast<float>(pixelW) / static_cast<float>(windowW) : 1;
+    const float sy = windowH > 0 ? static_cast<float>(pixelH) / static_cast<float>(windowH) : 1;
+    return Letterbox::fit(pixelW, pixelH).targetToCanvas({point.x * sx, point.y * sy});
+}
+
+Vec2 SdlBackend::toCanvas(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return windowToCanvas({x, y}, ww, wh, pixelW_, pixelH_);
+}
+
+void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
+    Input* input = context_.input;
+    switch (e.type) {
+        case SDL_QUIT:
+            engine.quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize();
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
+                minimized_ = true;
+                if (onAppPause) onAppPause(true);
+            }
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimized_) {
+                minimized_ = false;
+                if (onAppPause) onAppPause(false);
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (onAppPause) onAppPause(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (onAppPause) onAppPause(false);
+            break;
+        case SDL_KEYDOWN:
+            if (!input) break;
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+                input->backPressed();
+            if (e.key.keysym.sym == SDLK_BACKSPACE) input->keyboardBackspace();
+            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input->keyboardText("\n");
+            break;
+        case SDL_TEXTINPUT:
+            if (input) input->keyboardText(e.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touches arrive as finger events below; skip the mouse copies SDL makes of them.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            pointer_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                                toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            pointer_.push_back(
+                {PointerEvent::Kind::Move, toCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            // The first finger down is the pointer until it lifts.
+            if (e.type == SDL_FINGERDOWN && fingerId_ < 0) fingerId_ = static_cast<long long>(e.tfinger.fingerId);
+            if (static_cast<long long>(e.tfinger.fingerId) != fingerId_) break;
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            const Vec2 c = toCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            const auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                              : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                                       : PointerEvent::Kind::Move;
+            pointer_.push_back({kind, c});
+            if (e.type == SDL_FINGERUP) fingerId_ = -1;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlBackend::applyPointerEvents() {
+    Input* input = context_.input;
+    if (!input) {
+        pointer_.clear();
+        return;
+    }
+    bool down = false, up = false;
+    while (!pointer_.empty()) {
+        const PointerEvent& p = pointer_.front();
+        // One press and one release per frame; a second one waits for the next frame.
+        if (p.kind == PointerEvent::Kind::Down && (down || up)) break;
+        if (p.kind == PointerEvent::Kind::Up && up) break;
+        switch (p.kind) {
+            case PointerEvent::Kind::Down:
+                input->pointerPressed(p.canvas);
+                down = true;
+                break;
+            case PointerEvent::Kind::Up:
+                input->pointerReleased(p.canvas);
+                up = true;
+                break;
+            case PointerEvent::Kind::Move:
+                input->pointerMoved(p.canvas);
+                break;
+        }
+        pointer_.pop_front();
+    }
+}
+
+void SdlBackend::pollEvents(Engine& engine) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e, engine);
+    applyPointerEvents();
+}
+
+long long SdlBackend::run(Engine& engine, long long maxFrames, const FrameHook& beforeFrame) {
+    if (!open()) return 0;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    long long frames = 0;
+    double dt = 1.0 / std::max(1, context_.screen.targetFrameRate);
+    while ((maxFrames < 0 || frames < maxFrames) && !engine.quitRequested()) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        pollEvents(engine);
+        if (engine.quitRequested()) break;
+        if (beforeFrame && !beforeFrame(frames)) break;
+        // Screen size is kept by us: the game may read but does not set it.
+        const int pw = pixelW_, ph = pixelH_;
+        engine.frame(static_cast<float>(dt), [&](Scene& s) { renderer.render(s, *painter_, pw, ph); });
+        if (!engine.scene()) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        SDL_RenderPresent(renderer_);
+        ++frames;
+
+        // Pace to the target frame rate (vsync may already have waited).
+        const int target = context_.screen.targetFrameRate;
+        if (target > 0) {
+            const double budget = 1.0 / target;
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        dt = std::min(kMaxFrameTime, static_cast<double>(now - last) / freq);
+        last = now;
+    }
+    return frames;
+}
+
+}  // namespace qv

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/SceneWalk.h"
+
+namespace qv {
+
+class Input;
+class Object;
+class Scene;
+class Graphic;
+class Selectable;
+class TextField;
+
+/// The interface's pointer and text input, run in the scene's input phase. A press goes to the
+/// topmost element under the pointer, in draw order: the last drawn raycast target (any enabled
+/// control, an Image, ...) whose alpha groups block raycasts. The nearest control at or above that
+/// element takes it if it is interactable; otherwise the press is absorbed, so an opaque popup
+/// panel keeps clicks off what lies beneath. A click is the pointer going down and up over the
+/// same control, also within one frame. Script text events go to the TextField of the named
+/// object; keyboard text goes to the focused field.
+class EventSystem {
+public:
+    /// Creates the scene's event system and adds it to the scene's input phase. The scene owns
+    /// it; it lives as long as the scene.
+    static EventSystem& install(Scene& scene);
+    /// The event system installed on a scene, if any.
+    static EventSystem* find(const Scene& scene);
+
+    explicit EventSystem(Scene& scene);
+    ~EventSystem();
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
+    /// One input phase: reads the pointer, the keyboard and the script text events.
+    void process(Input& input);
+
+    /// The topmost element hit at a canvas point; null when nothing blocks it.
+    Object* raycast(Vec2 canvasPos) const;
+    /// The control that a press at this point would reach (null if none, or not interactable).
+    Selectable* controlAt(Vec2 canvasPos) const;
+    /// The pointer, as of this frame's input phase, is over an interface element (so a tap there
+    /// is not meant for the play field).
+    bool pointerOverUi() const { return pointerOverUi_; }
+
+    Selectable* pressed() const { return pressed_; }
+    TextField* focused() const { return focused_; }
+    void setFocus(TextField* field);
+
+private:
+    struct Target {
+        Graphic* graphic;
+        DrawNode node;
+        size_t order;
+    };
+    void collect(std::vector<Target>& out) const;
+    const Target* hit(const std::vector<Target>& targets, Vec2 canvasPos) const;
+    Selectable* controlOf(const Target* t) const;
+    static Vec2 toLocal(const Selectable& s, Vec2 canvasPos);
+
+    Scene& scene_;
+    Selectable* pressed_ = nullptr;
+    TextField* focused_ = nullptr;
+    bool pointerOverUi_ = false;
+};
+
+/// The canvas position of the centre of the object named `name` (for scripts, which turn it
+/// into a press and release at that point through the ordinary input path); nothing if no
+/// object has that name.
+std::optional<Vec2> pressByName(const Scene& scene, std::string_view name);
+
+}  // namespace qv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "platform/render/Graphic.h"
+#include "platform/render/Painter.h"
+
+namespace qv {
+
+class FontSource;
+
+/// UTF-8 text in DejaVu Sans (or Bold), laid out in the object's rectangle: aligned, wrapped to
+/// its width, with an optional outline (the "stroke material" of titles and ball letters). With
+/// a zero size the text is one line per '\n', centred on the object.
+class Label final : public Graphic {
+public:
+    Label() = default;
+    explicit Label(std::string t, float size = 40, Color c = {1, 1, 1, 1})
+        : text(std::move(t)), fontSize(size), color(c) {}
+
+    std::string text;
+    /// Font height in the object's units (canvas units on a canvas).
+    float fontSize = 40;
+    Color color{1, 1, 1, 1};
+    bool bold = false;
+    HAlign alignment = HAlign::Center;
+    VAlign verticalAlignment = VAlign::Middle;
+    bool wrap = true;
+    float lineSpacing = 1;
+    bool outline = false;
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 3;
+
+    void draw(Painter& painter, const Affine& toCanvas, float alpha) override;
+    TextStyle style() const;
+    /// Width and height the text takes as laid out in the current rectangle.
+    Vec2 preferredSize(FontSource& fonts) const;
+};
+
+}  // namespace qv
