@@ -180,6 +180,13 @@ void Scene::frame(float dt) {
 
 void Scene::endOfFrame() { runRoutines(true); }
 
+void Scene::broadcastAppPause(bool paused) {
+    auto snapshot = components_;
+    for (Component* c : snapshot)
+        if (std::find(components_.begin(), components_.end(), c) != components_.end() && c->isActiveAndEnabled())
+            c->OnAppPause(paused);
+}
+
 void Scene::schedule(Component& owner, const std::string& n, float delay) {
     calls_.push_back({&owner, n, time_ + std::max(0.f, delay), nextSeq_++});
 }

@@ -63,6 +63,8 @@ public:
     void frame(float dt);
     /// Phase 8.
     void endOfFrame();
+    /// The app went to the background (true) or came back (false): every active component hears it.
+    void broadcastAppPause(bool paused);
 
     float deltaTime() const { return dt_; }
     double time() const { return time_; }

@@ -1,0 +1,177 @@
+#include "app/Game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Scenes.h"
+#include "boot/GameServicesInit.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/io/Prefs.h"
+#include "platform/io/Resources.h"
+#include "platform/io/Storage.h"
+#include "platform/render/FontSource.h"
+#include "platform/render/Screenshot.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/services/LocalAnalytics.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/text/SystemLocale.h"
+#include "platform/ui/EventSystem.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+namespace {
+std::string siblingCacheDir(const std::string& dataDir) {
+    std::filesystem::path p(dataDir);
+    if (p.filename().empty()) p = p.parent_path();
+    return (p.parent_path() / (p.filename().string() + "-cache")).string();
+}
+}  // namespace
+
+Game::Game(Options options, std::vector<ScriptEvent> script) : options_(std::move(options)), script_(std::move(script)) {
+    const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
+    std::string cacheDir = options_.cacheDir;
+    if (cacheDir.empty()) cacheDir = options_.dataDir.empty() ? defaultCacheDir() : siblingCacheDir(dataDir);
+
+    if (options_.headless) {
+        clock_ = std::make_unique<ManualClock>(options_.now ? *options_.now : SystemClock().now());
+    } else if (options_.now) {
+        clock_ = std::make_unique<OffsetClock>(*options_.now);
+    } else {
+        clock_ = std::make_unique<SystemClock>();
+    }
+    const auto seed = options_.seed ? *options_.seed
+                                    : static_cast<unsigned long long>(
+                                          std::chrono::steady_clock::now().time_since_epoch().count());
+    random_ = std::make_unique<Random>(seed);
+    input_ = std::make_unique<Input>();
+    storage_ = std::make_unique<Storage>(dataDir, cacheDir);
+    prefs_ = std::make_unique<Prefs>(*storage_);
+    resources_ = std::make_unique<Resources>();
+    analytics_ = std::make_unique<LocalAnalytics>(std::filesystem::path(dataDir) / "analytics");
+    if (options_.headless)
+        urls_ = std::make_unique<RecordingUrlOpener>();
+    else
+        urls_ = std::make_unique<DesktopUrlOpener>();
+    fonts_ = std::make_unique<FontSource>();
+
+    context_.clock = clock_.get();
+    context_.random = random_.get();
+    context_.input = input_.get();
+    context_.storage = storage_.get();
+    context_.prefs = prefs_.get();
+    context_.resources = resources_.get();
+    context_.analytics = analytics_.get();
+    context_.urls = urls_.get();
+    context_.fonts = fonts_.get();
+    const SystemLocale locale = SystemLocale::fromEnvironment();
+    context_.systemLanguage = locale.language;
+    context_.systemRegion = locale.region;
+
+    DataHolder::reset();
+    DataHolder::configure(context_);
+    GameServicesInit::reset();
+    GameServicesInit::configure(analytics_.get());
+
+    engine_ = std::make_unique<Engine>(context_);
+    engine_->registerScene("Boot", [](Context& c) { return buildBootScene(c); });
+    engine_->registerScene("MainMenu", [](Context& c) { return buildMainMenuScene(c); });
+}
+
+Game::~Game() {
+    engine_.reset();
+    analytics_->join();
+    GameServicesInit::reset();
+    DataHolder::reset();
+}
+
+long long Game::defaultFrameLimit() const {
+    if (options_.frames) return *options_.frames;
+    if (!options_.headless) return -1;
+    long long limit = 240;  // the boot and the first moments of the main scene
+    if (!script_.empty()) limit = std::max(limit, script_.back().frame + 60);
+    return limit;
+}
+
+void Game::applyEvent(const ScriptEvent& e) {
+    // Script positions are screenshot pixels of the canvas: origin top-left, y down.
+    auto toCanvas = [](Vec2 p) { return Vec2{p.x - 540.f, 960.f - p.y}; };
+    Scene* scene = engine_->scene();
+    switch (e.kind) {
+        case ScriptEvent::Kind::Tap:
+            input_->pointerPressed(toCanvas(e.position));
+            input_->pointerReleased(toCanvas(e.position));
+            break;
+        case ScriptEvent::Kind::Press: {
+            std::optional<Vec2> at = scene ? pressByName(*scene, e.name) : std::nullopt;
+            if (!at) {
+                std::fprintf(stderr, "quorvel: script line %d: frame %lld: no active object named %s to press\n",
+                             e.line, e.frame, e.name.c_str());
+                break;
+            }
+            input_->pointerPressed(*at);
+            input_->pointerReleased(*at);
+            break;
+        }
+        case ScriptEvent::Kind::Back: input_->backPressed(); break;
+        case ScriptEvent::Kind::Pause:
+            if (scene) scene->broadcastAppPause(true);
+            break;
+        case ScriptEvent::Kind::Resume:
+            if (scene) scene->broadcastAppPause(false);
+            break;
+        case ScriptEvent::Kind::Text: input_->typeText(e.name, e.text); break;
+    }
+}
+
+bool Game::beforeFrame(long long framesRun) {
+    const long long frame = framesRun + 1;  // script frames count from 1
+    while (nextEvent_ < script_.size() && script_[nextEvent_].frame <= frame) applyEvent(script_[nextEvent_++]);
+    return true;
+}
+
+int Game::run() {
+    engine_->loadScene("Boot");
+    std::unique_ptr<Backend> backend;
+    if (options_.headless) {
+        backend = std::make_unique<HeadlessBackend>(context_);
+    } else {
+        auto window = std::make_unique<SdlBackend>(context_);
+        std::string error;
+        if (!window->open(&error)) {
+            std::fprintf(stderr, "quorvel: cannot open a window (%s); try --headless\n", error.c_str());
+            return 1;
+        }
+        backend = std::move(window);
+    }
+    backend->onAppPause = [this](bool paused) {
+        if (Scene* s = engine_->scene()) s->broadcastAppPause(paused);
+    };
+    backend->run(*engine_, defaultFrameLimit(), [this](long long n) { return beforeFrame(n); });
+
+    int code = 0;
+    if (!options_.screenshot.empty() && engine_->scene()) {
+        std::string error;
+        if (!savePng(*engine_->scene(), options_.screenshot, 1080, 1920, &error)) {
+            std::fprintf(stderr, "quorvel: --screenshot: %s\n", error.c_str());
+            code = 1;
+        }
+    }
+    if (!options_.report.empty()) {
+        std::ofstream out(options_.report);
+        out << buildReport(*engine_) << '\n';
+        if (!out) {
+            std::fprintf(stderr, "quorvel: --report: cannot write %s\n", options_.report.c_str());
+            code = 1;
+        }
+    }
+    return code;
+}
+
+}  // namespace qv
