@@ -9,12 +9,18 @@ namespace qv {
 
 Prefs::Prefs(Storage& storage) : storage_(storage) {
     const std::filesystem::path file{std::string(kFileName)};
-    const auto text = storage_.readWhole(file);
-    if (!text) return;
-    if (load(*text)) return;
-    storage_.keepAside(file);
-    // The backup generation lacks at most the last change; better than nothing at all.
-    if (const auto bak = storage_.readWhole(Storage::backupPath(file)); bak && load(*bak)) save();
+    if (storage_.exists(file)) {
+        if (const auto text = storage_.readWhole(file); text && load(*text)) return;
+        storage_.keepAside(file);
+    }
+    // The backup generation lacks at most the last change; better than nothing at all. It also
+    // covers a run killed between keeping a file aside and writing its replacement.
+    const auto bakFile = Storage::backupPath(file);
+    if (const auto bak = storage_.readWhole(bakFile); bak && load(*bak)) {
+        save();
+    } else if (storage_.exists(bakFile)) {
+        storage_.keepAside(bakFile);
+    }
 }
 
 bool Prefs::load(std::string_view text) {
