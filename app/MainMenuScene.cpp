@@ -1,27 +1,36 @@
+#include <memory>
+
 #include "app/Scenes.h"
+#include "app/scene/MainSceneParts.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
 
 namespace qv {
 
 std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
     auto scene = std::make_unique<Scene>("MainMenu", &context);
     EventSystem::install(*scene);
-    Object& canvas = scene->addRoot("MapCanvas");
-    canvas.size = {1080, 1920};
-    Object& bg = canvas.addChild("Background");
-    bg.size = {1080, 1920};
-    auto& image = bg.add<Image>(Image::Shape::Rect, Color::rgb(120, 200, 255));
-    image.gradient = true;
-    image.gradientColor = Color::rgb(255, 236, 170);
-    image.raycastTarget = false;
-    Object& title = canvas.addChild("Title");
-    title.localPosition = {0, 700, 0};
-    title.size = {1000, 120};
-    auto& label = title.add<Label>("Quorvel", 96, Color::rgb(50, 60, 120));
-    label.bold = true;
+
+    // The physics world lives as long as the scene's systems, which outlive its objects.
+    auto physics = std::make_shared<PhysicsWorld>();
+    scene->addSystem(Scene::Phase::Physics, [physics](Scene&, float dt) { physics->step(dt); });
+
+    MainSceneParts parts;
+    parts.scene = scene.get();
+    parts.context = &context;
+    parts.physics = physics.get();
+    parts.backgroundCanvas = &scene->addRoot("BackgroundCanvas");
+    parts.field = &scene->addRoot("Field");
+    parts.gameCanvas = &scene->addRoot("GameCanvas");
+    parts.mapCanvas = &scene->addRoot("MapCanvas");
+    parts.popupCanvas = &scene->addRoot("PopupCanvas");
+    parts.managers = &scene->addRoot("Managers");
+    for (Object* canvas : {parts.backgroundCanvas, parts.gameCanvas, parts.mapCanvas, parts.popupCanvas})
+        canvas->size = {1080, 1920};
+
+    buildLevelMap(parts);
+    buildPlayField(parts);
     return scene;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+namespace qv {
+
+class Scene;
+struct Context;
+class Object;
+class PhysicsWorld;
+class GameManager_MainMenu;
+class BubbleManager;
+
+/// What the builders of the main scene share while they assemble it: the roots, in draw order,
+/// and the components that other parts wire to. Each builder fills in its own members.
+struct MainSceneParts {
+    Scene* scene = nullptr;
+    Context* context = nullptr;
+
+    // Roots, drawn in this order.
+    Object* backgroundCanvas = nullptr;  // map pictures, gradients, ambience
+    Object* field = nullptr;             // world root with the play camera: walls and balls
+    Object* gameCanvas = nullptr;        // the play screen's interface
+    Object* mapCanvas = nullptr;         // the level map's interface
+    Object* popupCanvas = nullptr;       // every popup
+    Object* managers = nullptr;          // objects that only carry controllers
+
+    PhysicsWorld* physics = nullptr;
+    GameManager_MainMenu* gMMS = nullptr;
+    BubbleManager* bMS = nullptr;
+};
+
+/// The play field and the play screen (balls, walls, word display, titles, buttons).
+void buildPlayField(MainSceneParts& parts);
+/// The level map, its backgrounds, languages and settings.
+void buildLevelMap(MainSceneParts& parts);
+
+}  // namespace qv
