@@ -25,7 +25,7 @@ test:
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
 bench: build
-	$(BUILD)/bench/quorvel-bench
+	$(BUILD)/bin/quorvel-bench
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
