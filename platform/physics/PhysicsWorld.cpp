@@ -15,6 +15,22 @@ namespace qv {
 namespace {
 Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 float speedOf(b2Body* b) { return b->GetLinearVelocity().Length(); }
+
+/// Every fixture whose bounding box overlaps the box around `c` of half-size `half`.
+std::vector<b2Fixture*> fixturesAround(const b2World& world, Vec2 c, float half) {
+    struct Query final : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* f) override {
+            found.push_back(f);
+            return true;
+        }
+    } q;
+    b2AABB box;
+    box.lowerBound = b2Vec2(c.x - half, c.y - half);
+    box.upperBound = b2Vec2(c.x + half, c.y + half);
+    world.QueryAABB(&q, box);
+    return std::move(q.found);
+}
 }  // namespace
 
 struct ContactRecord {
@@ -183,19 +199,8 @@ void PhysicsWorld::step(float dt) {
         for (PointEffector2D* e : effectors_) {
             if (!e->isActiveAndEnabled()) continue;
             const Vec3 c = e->object().worldPosition();
-            struct Query final : b2QueryCallback {
-                std::vector<b2Fixture*> found;
-                bool ReportFixture(b2Fixture* f) override {
-                    found.push_back(f);
-                    return true;
-                }
-            } q;
-            b2AABB box;
-            box.lowerBound = b2Vec2(c.x - e->radius, c.y - e->radius);
-            box.upperBound = b2Vec2(c.x + e->radius, c.y + e->radius);
-            world_->QueryAABB(&q, box);
             std::vector<b2Body*> pushed;
-            for (b2Fixture* f : q.found) {
+            for (b2Fixture* f : fixturesAround(*world_, c.xy(), e->radius)) {
                 b2Body* b = f->GetBody();
                 Collider2D* col = colliderOf(f);
                 if (b->GetType() != b2_dynamicBody || !col) continue;
@@ -220,21 +225,10 @@ void PhysicsWorld::step(float dt) {
 }
 
 Collider2D* PhysicsWorld::overlapPoint(Vec2 pt, unsigned layerMask) const {
-    struct Query final : b2QueryCallback {
-        std::vector<b2Fixture*> found;
-        bool ReportFixture(b2Fixture* f) override {
-            found.push_back(f);
-            return true;
-        }
-    } q;
-    b2AABB box;
-    box.lowerBound = b2Vec2(pt.x - 1e-3f, pt.y - 1e-3f);
-    box.upperBound = b2Vec2(pt.x + 1e-3f, pt.y + 1e-3f);
-    world_->QueryAABB(&q, box);
     Collider2D* best = nullptr;
     bool bestMoving = false;
     float bestDistance = 0;
-    for (b2Fixture* f : q.found) {
+    for (b2Fixture* f : fixturesAround(*world_, pt, 1e-3f)) {
         Collider2D* c = colliderOf(f);
         if (!c || !c->isActiveAndEnabled() || !f->GetBody()->IsEnabled()) continue;
         if (!((layerMask >> c->object().layer) & 1u)) continue;
