@@ -1,0 +1,72 @@
+#include "menu/AudioManager.h"
+
+#include "menu/AudioManagerPersistant.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+AudioManager::~AudioManager() {
+    if (DataHolder::aMPS && DataHolder::aMPS->aMS == this) DataHolder::aMPS->aMS = nullptr;
+}
+
+void AudioManager::OnCreate() {
+    if (!DataHolder::aMPS) {
+        if (Object* o = scene().findWithTag(AudioManagerPersistant::TAG))
+            DataHolder::aMPS = o->get<AudioManagerPersistant>();
+    }
+    if (DataHolder::aMPS) DataHolder::aMPS->aMS = this;
+}
+
+void AudioManager::OnStart() {
+    const SeriaDataLight& data = DataHolder::DataLight();
+    if (musicSlider) musicSlider->setValue(data.audioMusicVolume);
+    if (soundSlider) soundSlider->setValue(data.audioSoundsVolume);
+    if (notifToggle) {
+        notifToggle->setIsOn(data.allowNotifications);
+        notifToggle->onValueChanged.add([this](bool) { ToggleNotificationsValueChanged(*notifToggle); });
+    }
+    if (DataHolder::aMPS) DataHolder::aMPS->SetAudioVolumes();
+}
+
+void AudioManager::BindControls(Button* musicMuteButton, Button* soundMuteButton) {
+    if (musicSlider) musicSlider->onValueChanged.add([this](float) { ToggleMusicVolume(); });
+    if (soundSlider) soundSlider->onValueChanged.add([this](float) { ToggleSoundVolume(); });
+    if (musicMuteButton) musicMuteButton->onClick.add([this] { ToggleMusicVolumeButton(); });
+    if (soundMuteButton) soundMuteButton->onClick.add([this] { ToggleSoundVolumeButton(); });
+}
+
+void AudioManager::ToggleMusicVolume() {
+    if (musicSlider) DataHolder::DataLight().audioMusicVolume = musicSlider->value();
+    if (DataHolder::aMPS) DataHolder::aMPS->SetAudioVolumes();
+}
+
+void AudioManager::ToggleSoundVolume() {
+    if (soundSlider) DataHolder::DataLight().audioSoundsVolume = soundSlider->value();
+    if (DataHolder::aMPS) DataHolder::aMPS->SetAudioVolumes();
+}
+
+void AudioManager::ToggleMute(Slider* slider, float& lastVolume) {
+    if (!slider) return;
+    if (slider->value() > 0.001f) {
+        lastVolume = slider->value();
+        slider->setValue(0);
+    } else {
+        slider->setValue(lastVolume);
+    }
+    if (DataHolder::aMPS) DataHolder::aMPS->SetAudioVolumes();
+}
+
+void AudioManager::ToggleMusicVolumeButton() { ToggleMute(musicSlider, lastMusicVolume); }
+
+void AudioManager::ToggleSoundVolumeButton() { ToggleMute(soundSlider, lastSoundVolume); }
+
+void AudioManager::ToggleNotificationsValueChanged(const Toggle& toggle) {
+    DataHolder::DataLight().allowNotifications = toggle.isOn();
+}
+
+}  // namespace qv
