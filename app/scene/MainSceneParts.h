@@ -8,6 +8,9 @@ class Object;
 class PhysicsWorld;
 class GameManager_MainMenu;
 class BubbleManager;
+class PopupControls;
+class VictoryPanel;
+class LifeManager;
 
 /// What the builders of the main scene share while they assemble it: the roots, in draw order,
 /// and the components that other parts wire to. Each builder fills in its own members.
@@ -26,11 +29,18 @@ struct MainSceneParts {
     PhysicsWorld* physics = nullptr;
     GameManager_MainMenu* gMMS = nullptr;
     BubbleManager* bMS = nullptr;
+    // Set by buildPopups.
+    PopupControls* pCS = nullptr;
+    VictoryPanel* vPS = nullptr;
+    LifeManager* lMS = nullptr;
 };
 
 /// The play field and the play screen (balls, walls, word display, titles, buttons).
 void buildPlayField(MainSceneParts& parts);
 /// The level map, its backgrounds, languages and settings.
 void buildLevelMap(MainSceneParts& parts);
+/// Every popup, the victory panel, the coin display and the lives; runs after the map and the
+/// play field, and wires itself to whatever of them exists.
+void buildPopups(MainSceneParts& parts);
 
 }  // namespace qv
