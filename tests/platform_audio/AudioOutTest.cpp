@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioOut.h"
+#include "platform/audio/SilentAudioOut.h"
+
+namespace qv {
+namespace {
+
+constexpr double kDt = 1 / 60.0;
+
+/// A clip of `seconds` of a quiet square wave, mono.
+std::unique_ptr<AudioClip> tone(const std::string& name, double seconds) {
+    std::vector<float> s(static_cast<size_t>(seconds * 44100));
+    for (size_t i = 0; i < s.size(); ++i) s[i] = (i / 50) % 2 ? 0.2f : -0.2f;
+    return std::make_unique<AudioClip>(name, 44100, 1, std::move(s));
+}
+
+class SilentOutTest : public ::testing::Test {
+protected:
+    void run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += kDt) out.advance(kDt);
+    }
+    SilentAudioOut out;
+    const AudioClip* shortClip = out.clips().add("sounds", tone("short", 0.5));
+    const AudioClip* otherClip = out.clips().add("sounds", tone("other", 2.0));
+    SoundSource& src = out.source("music");
+};
+
+TEST_F(SilentOutTest, ClipPlaysForItsLengthUnlessLooped) {
+    src.setClip(shortClip);
+    EXPECT_FALSE(src.isPlaying());
+    src.play();
+    EXPECT_TRUE(src.isPlaying());
+    run(0.45);
+    EXPECT_TRUE(src.isPlaying());
+    run(0.1);
+    EXPECT_FALSE(src.isPlaying()) << "a single pass ends with the clip";
+
+    src.setLoop(true);
+    src.play();
+    run(3.2);
+    EXPECT_TRUE(src.isPlaying());
+    // Looping switched off 3.2 s in, during the pass from 3.0 to 3.5 s: that pass is the last.
+    src.setLoop(false);
+    run(0.25);
+    EXPECT_TRUE(src.isPlaying());
+    run(0.1);
+    EXPECT_FALSE(src.isPlaying());
+}
+
+TEST_F(SilentOutTest, StopAndPlayWithoutClip) {
+    src.play();  // no clip: nothing
+    EXPECT_FALSE(src.isPlaying());
+    EXPECT_TRUE(out.log().empty());
+    src.setClip(shortClip);
+    src.setLoop(true);
+    src.play();
+    src.stop();
+    EXPECT_FALSE(src.isPlaying());
+    ASSERT_EQ(out.log().size(), 2u);
+    EXPECT_EQ(out.log()[1].kind, PlayRecord::Kind::Stop);
+    src.stop();  // already stopped: not logged again
+    EXPECT_EQ(out.log().size(), 2u);
+}
+
+TEST_F(SilentOutTest, SettingTheClipNeverStartsAStoppedSourceAndSwitchesAPlayingOne) {
+    src.setClip(shortClip);
+    src.setClip(otherClip);
+    EXPECT_FALSE(src.isPlaying());
+    EXPECT_TRUE(out.log().empty());
+
+    src.setLoop(true);
+    src.play();
+    run(1);
+    src.setClip(shortClip);
+    EXPECT_TRUE(src.isPlaying());
+    ASSERT_EQ(out.log().size(), 2u);
+    EXPECT_EQ(out.log()[1].kind, PlayRecord::Kind::Play);
+    EXPECT_EQ(out.log()[1].clip, "short");
+    EXPECT_NEAR(out.log()[1].time, 1.0, 1e-6);
+
+    src.setClip(nullptr);
+    EXPECT_FALSE(src.isPlaying());
+}
+
+TEST_F(SilentOutTest, OneShotsRecordScaleVolumeAndMute) {
+    SoundSource& sfx = out.source("sounds");
+    EXPECT_EQ(&out.source("sounds"), &sfx) << "one source per name";
+    sfx.setVolume(0.5f);
+    sfx.playOneShot(shortClip, 0.6f);
+    sfx.playOneShot(otherClip, 1.0f);  // overlaps the first
+    sfx.setMute(true);
+    run(0.25);
+    sfx.playOneShot(shortClip, 0.3f);
+    sfx.playOneShot(nullptr, 1);  // ignored
+
+    const auto shots = out.recent(10, PlayRecord::Kind::OneShot, "sounds");
+    ASSERT_EQ(shots.size(), 3u);
+    EXPECT_EQ(shots[0].clip, "short");
+    EXPECT_FLOAT_EQ(shots[0].volumeScale, 0.6f);
+    EXPECT_FLOAT_EQ(shots[0].sourceVolume, 0.5f);
+    EXPECT_FLOAT_EQ(shots[0].effectiveVolume(), 0.3f);
+    EXPECT_EQ(shots[1].clip, "other");
+    EXPECT_TRUE(shots[2].mute);
+    EXPECT_FLOAT_EQ(shots[2].effectiveVolume(), 0.f);
+    EXPECT_EQ(shots[2].frame, 15u);
+    EXPECT_FALSE(sfx.isPlaying()) << "one-shots are not the source's own clip";
+    EXPECT_FLOAT_EQ(sfx.volume(), 0.5f) << "mute leaves the volume alone";
+}
+
+TEST_F(SilentOutTest, VolumeIsClampedAndTheLogKeepsItsNewestEntries) {
+    src.setVolume(1.7f);
+    EXPECT_FLOAT_EQ(src.volume(), 1.f);
+    src.setVolume(-0.2f);
+    EXPECT_FLOAT_EQ(src.volume(), 0.f);
+
+    SoundSource& sfx = out.source("sounds");
+    for (size_t i = 0; i < AudioOut::kLogCapacity + 10; ++i) {
+        sfx.playOneShot(shortClip, static_cast<float>(i));
+    }
+    ASSERT_EQ(out.log().size(), AudioOut::kLogCapacity);
+    EXPECT_FLOAT_EQ(out.log().front().volumeScale, 10.f);
+    const auto last = out.recent(2);
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_FLOAT_EQ(last[1].volumeScale, static_cast<float>(AudioOut::kLogCapacity + 9));
+    EXPECT_TRUE(out.recent(5, PlayRecord::Kind::Play).empty());
+}
+
+/// SDL reads the driver from the environment when its audio starts.
+class ScopedAudioDriver {
+public:
+    explicit ScopedAudioDriver(const char* name) {
+        if (const char* old = getenv("SDL_AUDIODRIVER")) old_ = old;
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~ScopedAudioDriver() {
+        if (old_.empty())
+            unsetenv("SDL_AUDIODRIVER");
+        else
+            setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
+    }
+
+private:
+    std::string old_;
+};
+
+TEST(AudioOutOpen, FallsBackToSilentWithoutADevice) {
+    EXPECT_EQ(AudioOut::Open(AudioOut::Kind::Silent)->backendName(), "silent");
+    ScopedAudioDriver none("no-such-driver");
+    auto out = AudioOut::Open(AudioOut::Kind::Device);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->backendName(), "silent");
+}
+
+// The mixer really plays: SDL's dummy driver consumes sound in real time without a card.
+TEST(AudioOutOpen, MixerPlaysEndsLoopsAndStops) {
+    ScopedAudioDriver dummy("dummy");
+    auto out = AudioOut::Open(AudioOut::Kind::Device);
+    ASSERT_EQ(out->backendName(), "sdl-mixer");
+    const AudioClip* clip = out->clips().add("music", tone("beep", 0.15));
+    out->preload();
+    SoundSource& once = out->source("once");
+    SoundSource& looped = out->source("looped");
+    once.setClip(clip);
+    looped.setClip(clip);
+    looped.setLoop(true);
+    once.play();
+    looped.play();
+    looped.playOneShot(clip, 0.5f);
+    looped.setVolume(0.3f);  // reaches the one-shot already playing too
+    EXPECT_TRUE(once.isPlaying());
+    EXPECT_TRUE(looped.isPlaying());
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    out->advance(0.6);
+    EXPECT_FALSE(once.isPlaying());
+    EXPECT_TRUE(looped.isPlaying());
+    looped.stop();
+    EXPECT_FALSE(looped.isPlaying());
+
+    // Looping switched on after the start, as the menu does with its music.
+    once.play();
+    once.setLoop(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    out->advance(0.4);
+    EXPECT_TRUE(once.isPlaying());
+    EXPECT_EQ(out->recent(10, PlayRecord::Kind::Play).size(), 3u);
+}
+
+}  // namespace
+}  // namespace qv
