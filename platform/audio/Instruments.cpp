@@ -18,7 +18,7 @@ Tone Instruments::Bell(float hz, float gain, float decay, float pan) {
     t.env = {0.002f, decay, 0, 0.08f};
     t.length = 8 * decay;
     t.add(1, 1).add(2.0f, 0.32f, 1.7f).add(3.0f, 0.12f, 2.6f).add(4.16f, 0.06f, 4.f);
-    t.fmIndex = 0.6f;
+    t.fmIndex = 0.4f;
     t.fmRatio = 3.5f;
     t.fmDecay = 0.04f;
     return t;

@@ -22,9 +22,11 @@ constexpr std::array<std::string_view, SoundBank::kMusicCount> kMusicNames{"musi
 
 float hz(float midi) { return midiToHz(midi); }
 
-/// Finishes a one-shot: cut the silent tail, set the level, mono clip.
+/// Finishes a one-shot: cut the silent tail, let what still rings fade out, set the level,
+/// mono clip.
 std::unique_ptr<AudioClip> finish(Synth& s, int index, float peak) {
     s.trimTail();
+    s.fadeTail(std::min(0.3, s.seconds() / 3));
     s.normalise(peak);
     return s.toClip(std::string(kEffectNames[static_cast<size_t>(index)]), false);
 }
@@ -76,7 +78,7 @@ std::unique_ptr<AudioClip> pop() {
 }
 
 std::unique_ptr<AudioClip> purchase() {
-    Synth s(1.6, false, 44100, 13);
+    Synth s(2.2, false, 44100, 13);
     s.add(I::Marimba(hz(83), 0.6f, 0.12f), 0);
     s.add(I::Bell(hz(88), 0.7f, 0.45f), 0.07);
     s.add(I::Bell(hz(92), 0.45f, 0.4f, -0.3f), 0.1);
@@ -93,7 +95,7 @@ std::unique_ptr<AudioClip> purchase() {
 }
 
 std::unique_ptr<AudioClip> coinPrize() {
-    Synth s(1.5, false, 44100, 14);
+    Synth s(2.0, false, 44100, 14);
     coin(s, 0, hz(83), 0.8f, 0, 0.3f);
     s.reverb(0.12f);
     return finish(s, 3, 0.8f);
@@ -102,10 +104,10 @@ std::unique_ptr<AudioClip> coinPrize() {
 std::unique_ptr<AudioClip> abilityA() {
     Synth s(1.4, false, 44100, 15);
     NoiseBurst w;
-    w.filter = NoiseBurst::Filter::Bandpass;
-    w.cutoff = 350;
-    w.cutoffEnd = 3200;
-    w.q = 1.4f;
+    w.filter = NoiseBurst::Filter::Lowpass;  // airy, without the hiss on top
+    w.cutoff = 300;
+    w.cutoffEnd = 2600;
+    w.q = 2.5f;
     w.length = 0.45f;
     w.env = {0.18f, 0.3f, 0.6f, 0.12f};
     w.gain = 1;
@@ -123,7 +125,7 @@ std::unique_ptr<AudioClip> abilityA() {
 std::unique_ptr<AudioClip> star(int k) {
     // G5, C6, E6: each earned star a step higher.
     static constexpr std::array<float, 3> kRoots{79, 84, 88};
-    Synth s(1.8, false, 44100, static_cast<uint32_t>(16 + k));
+    Synth s(2.6, false, 44100, static_cast<uint32_t>(16 + k));
     const float f = hz(kRoots[static_cast<size_t>(k)]);
     s.add(I::Marimba(f / 2, 0.35f, 0.15f), 0);
     s.add(I::Bell(f, 0.8f, 0.55f), 0);
@@ -184,7 +186,7 @@ std::unique_ptr<AudioClip> abilityB() {
 }
 
 std::unique_ptr<AudioClip> abilityC() {
-    Synth s(1.8, false, 44100, 22);
+    Synth s(2.4, false, 44100, 22);
     for (float from : {587.f, 1318.f}) {
         Tone t = I::Blip(from, 0.5f, 0.2f, from < 880 ? -0.4f : 0.4f);
         t.freqEnd = 880;
@@ -210,7 +212,7 @@ std::unique_ptr<AudioClip> tick() {
 }
 
 std::unique_ptr<AudioClip> coinPack() {
-    Synth s(2.6, false, 44100, 24);
+    Synth s(3.2, false, 44100, 24);
     static constexpr std::array<double, 7> kAt{0, 0.09, 0.17, 0.24, 0.31, 0.37, 0.43};
     for (size_t i = 0; i < kAt.size(); ++i)
         coin(s, kAt[i], hz(83.f + static_cast<float>(i % 3)), 0.55f, i % 2 ? 0.35f : -0.35f, 0.16f);
@@ -239,7 +241,7 @@ std::unique_ptr<AudioClip> knock() {
 }
 
 std::unique_ptr<AudioClip> chime() {
-    Synth s(1.4, false, 44100, 26);
+    Synth s(2.0, false, 44100, 26);
     Tone a = I::Bell(hz(86), 0.6f, 0.35f);
     Tone b = I::Bell(hz(93), 0.6f, 0.5f);
     a.fmIndex = b.fmIndex = 0.3f;
@@ -250,7 +252,7 @@ std::unique_ptr<AudioClip> chime() {
 }
 
 std::unique_ptr<AudioClip> fanfare() {
-    Synth s(3.5, false, 44100, 27);
+    Synth s(3.8, false, 44100, 27);
     static constexpr std::array<float, 4> kArp{72, 76, 79, 84};
     for (size_t i = 0; i < kArp.size(); ++i) {
         const double at = 0.1 * static_cast<double>(i);

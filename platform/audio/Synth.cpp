@@ -587,6 +587,16 @@ void Synth::trimTail(float threshold) {
     fadeEnd(right_, rate_);
 }
 
+void Synth::fadeTail(double seconds) {
+    const size_t n = std::min(frames(), static_cast<size_t>(seconds * rate_));
+    for (size_t i = 0; i < n; ++i) {
+        // i counts back from the last frame: gain 0 there, 1 at the fade's start.
+        const float g = 0.5f - 0.5f * std::cos(static_cast<float>(kPi) * static_cast<float>(i) / static_cast<float>(n));
+        left_[frames() - 1 - i] *= g;
+        right_[frames() - 1 - i] *= g;
+    }
+}
+
 std::unique_ptr<AudioClip> Synth::toClip(std::string name, bool stereo) const {
     std::vector<float> out;
     const size_t n = frames();

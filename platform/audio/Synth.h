@@ -109,6 +109,8 @@ public:
     void normalise(float peak);
     /// Cuts the buffer after the last sample above `threshold` (plus a short fade); one-shots only.
     void trimTail(float threshold = 1e-4f);
+    /// Rounded fade to silence over the last `seconds`, so a ringing tail ends softly.
+    void fadeTail(double seconds);
 
     float peak() const;
     /// A clip of the mix: mono (the two sides averaged) or stereo.
