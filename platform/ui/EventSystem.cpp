@@ -148,7 +148,13 @@ void EventSystem::process(Input& input) {
 }
 
 std::optional<Vec2> pressByName(const Scene& scene, std::string_view name) {
-    Object* o = scene.find(name);
+    // Several screens may hold a control of one name (every popup's close button, say): the one
+    // on screen wins, the topmost if several are; otherwise the first of that name.
+    Object* o = nullptr;
+    walkScene(scene, [&](const DrawNode& n) {
+        if (n.object->name == name && n.alpha > 0.01f && invertible(n.toCanvas)) o = n.object;
+    });
+    if (!o) o = scene.find(name);
     if (!o) return std::nullopt;
     return drawNodeOf(*o).toCanvas.apply({0, 0});
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "app/scene/PopupKit.h"
+
+namespace qv {
+
+class Animator;
+class PopupControls;
+class VictoryPanel;
+
+/// The victory popup as the popup builder wires it.
+struct VictoryScreen {
+    Object* root = nullptr;
+    VictoryPanel* panel = nullptr;
+    /// The three stars' objects, popped in by the popup's animation.
+    std::vector<Object*> stars;
+    /// The buttons that leave the panel: NextLevel, ReplayLevel, MainMenu.
+    Button* next = nullptr;
+    Button* replay = nullptr;
+    Button* map = nullptr;
+};
+
+/// Builds the victory popup's card under the popup host, with its VictoryPanel.
+VictoryScreen buildVictoryScreen(popupkit::Markers& items, Object& host, PopupControls& pc);
+/// Adds the victory popup's animation to its state: the stars pop in one after the other with
+/// their sounds, then the completed missions are shown one at a time.
+void animateVictory(Animator& popups, const VictoryScreen& v, PopupControls& pc);
+
+}  // namespace qv

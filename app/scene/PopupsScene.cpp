@@ -1,0 +1,360 @@
+#include "app/scene/MainSceneParts.h"
+#include "app/scene/PopupScreens.h"
+#include "economy/LifeManager.h"
+#include "menu/GameManager_MainMenu.h"
+#include "menu/LanguageManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorPresets.h"
+#include "platform/anim/PopupAnimatorBuilder.h"
+#include "platform/ui/AlphaGroup.h"
+#include "popups/GetLivesView.h"
+#include "popups/PopupControls.h"
+#include "popups/VictoryPanel.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+using namespace popupkit;
+
+namespace {
+
+/// What the generic popup is made of; its card grows for the privacy prompt's extra controls.
+struct GenericParts {
+    Card card;
+    Object* privacy = nullptr;
+    Label* body = nullptr;
+    std::vector<Object*> buttons;
+};
+
+/// Lays the generic card out for its height: the band and the close button on top, the body in
+/// the middle and the buttons near the bottom.
+void layoutGeneric(GenericParts& g, float height) {
+    const Vec2 size{900, height};
+    const float top = height / 2;
+    g.card.root->size = size;
+    g.card.root->find("Shadow")->size = size;
+    g.card.content->size = size;
+    g.card.content->find("Band")->localPosition.y = top - 80;
+    g.card.title->object().localPosition.y = top - 76;
+    g.card.close->localPosition.y = top - 40;
+    g.body->object().localPosition.y = 30;
+    g.body->object().size = {780, height - 460};
+    for (Object* b : g.buttons) b->localPosition.y = -top + 120;
+}
+
+/// Keeps the generic card tall while the privacy prompt's controls are on.
+class GenericLayout final : public Component {
+public:
+    GenericParts parts;
+    bool tall = false;
+    void OnAnimate(float) override {
+        const bool want = parts.privacy && parts.privacy->activeSelf();
+        if (want == tall) return;
+        tall = want;
+        layoutGeneric(parts, tall ? 1560.f : 820.f);
+    }
+};
+
+Animator& genericButton(Markers& items, Object& parent, const std::string& name, Vec2 pos, Vec2 size, Color c,
+                        const std::function<void()>& action) {
+    Object& b = button(items, parent, name, -1, pos, size, c, action, 40);
+    return AnimatorPresets::entryExit(b);
+}
+
+GenericParts buildGeneric(Markers& items, Object& host, PopupControls& pc) {
+    GenericParts g;
+    g.card = card(items, host, "GenericPopup", {900, 820}, -1, [&pc] { pc.TrigClose(); });
+    Object& content = *g.card.content;
+    pc.genericHeaderTMP = g.card.title;
+    pc.xGenericGO = g.card.close;
+    g.body = &kit::text(content, "Body", "", 44, kInk, {0, 30}, {780, 360}, false);
+    pc.genericBodyTMP = g.body;
+
+    Animator& action =
+        genericButton(items, content, "ActionGeneric", {0, -290}, {560, 120}, kOrange, [&pc] { pc.ActionGeneric(); });
+    Animator& no = genericButton(items, content, "ActionGenericNO", {-200, -290}, {360, 120}, kGrey,
+                                 [&pc] { pc.ActionGenericNO(); });
+    Animator& yes = genericButton(items, content, "ActionGenericYES", {200, -290}, {360, 120}, kGreen,
+                                  [&pc] { pc.ActionGenericYES(); });
+    pc.genericButtonAnim = &action;
+    pc.genericNoButtonAnim = &no;
+    pc.genericYesButtonAnim = &yes;
+    g.buttons = {&action.object(), &no.object(), &yes.object()};
+    return g;
+}
+
+/// A language card of the privacy prompt, as on the settings screen: the gold frame marks the
+/// language in use.
+AlphaGroup& languageCard(Markers& items, Object& parent, PopupControls& pc, const std::string& name, int textId,
+                         Vec2 pos, const std::string& language) {
+    Object& o = kit::node(parent, name, pos, {300, 96});
+    Image& face = o.add<Image>(Image::Shape::RoundedRect, Color::rgb(244, 240, 250), 28);
+    face.outlineWidth = 4;
+    face.outlineColor = Color::rgb(210, 200, 228);
+    o.add<Button>().onClick.add([&pc, language] {
+        if (pc.gMS && pc.gMS->langMS) pc.gMS->langMS->SetItems(language);
+    });
+    Object& marker = kit::node(o, "Selected", {0, 0}, {300, 96});
+    auto& cg = marker.add<AlphaGroup>();
+    Image& frame = kit::panel(marker, "Frame", Color::rgb(255, 236, 178), {0, 0}, {300, 96}, 28);
+    frame.outlineWidth = 7;
+    frame.outlineColor = Color::rgb(255, 176, 40);
+    marked(items, o, "Label", textId, 38, kInk, {0, 0}, {270, 86});
+    return cg;
+}
+
+/// The privacy prompt's extra controls inside the generic card: the introduction, what is
+/// collected, the two links, the languages and the accept button. Off until the start-up shows
+/// the prompt.
+Object& buildPrivacyControls(Markers& items, GenericParts& g, PopupControls& pc, std::vector<AlphaGroup*>& en,
+                             std::vector<AlphaGroup*>& gr) {
+    Object& root = kit::node(*g.card.content, "OneShotPPControls", {0, -40}, {860, 1400});
+    Label& intro = kit::text(root, "LangIntroTMP", "", 36, kInk, {0, 430}, {800, 300}, false);
+    pc.langIntroTMP = &intro;
+    marked(items, root, "Collected", 164, 30, kMuted, {0, 200}, {800, 150}, false);
+    marked(items, root, "OptOutNote", 165, 30, kMuted, {0, 80}, {800, 80}, false);
+
+    auto link = [&](const std::string& name, int textId, Vec2 pos, const std::function<void()>& action) {
+        Object& o = kit::node(root, name, pos, {380, 80});
+        o.add<Image>(Image::Shape::RoundedRect, Color::rgb(236, 244, 255), 40);
+        o.add<Button>().onClick.add(action);
+        Label& l = marked(items, o, "Label", textId, 32, kBlue, {0, 0}, {360, 70});
+        l.bold = true;
+    };
+    link("ActionVisitSitePP", 63, {-200, -30}, [&pc] { pc.ActionVisitSitePP(); });
+    link("ActionVisitSiteTermsOfUse", 64, {200, -30}, [&pc] { pc.ActionVisitSiteTermsOfUse(); });
+
+    en.push_back(&languageCard(items, root, pc, "SetItemsEN", 61, {-170, -160}, "EN"));
+    gr.push_back(&languageCard(items, root, pc, "SetItemsGR", 62, {170, -160}, "GR"));
+
+    marked(items, root, "Agreement", 166, 28, kMuted, {0, -270}, {800, 80}, false);
+    Object& accept = button(
+        items, root, "ActionAcceptOneShotPP", 17, {0, -400}, {560, 130}, kGreen, [&pc] { pc.ActionAcceptOneShotPP(); },
+        50);
+    pc.agreeAnim = &AnimatorPresets::entryExit(accept);
+    root.setActive(false);
+    g.privacy = &root;
+    return root;
+}
+
+Card buildPause(Markers& items, Object& host, PopupControls& pc, Button*& quit) {
+    Card c = card(items, host, "PausePopup", {820, 760}, 38, nullptr);
+    marked(items, *c.content, "Body", 181, 42, kInk, {0, 120}, {700, 160}, false);
+    button(
+        items, *c.content, "TrigClose", 4, {0, -60}, {560, 130}, kGreen, [&pc] { pc.TrigClose(); }, 50);
+    quit = button(items, *c.content, "QuitGame", 5, {0, -230}, {560, 120}, kRed, nullptr, 46).get<Button>();
+    return c;
+}
+
+Card buildQuit(Markers& items, Object& host, PopupControls& pc) {
+    Card c = card(items, host, "QuitPopup", {820, 720}, 39, [&pc] { pc.TrigClose(); });
+    marked(items, *c.content, "Body", 40, 42, kInk, {0, 70}, {700, 220}, false);
+    // "Stay" is the safe answer, on the right where the thumb rests.
+    button(items, *c.content, "ActionLeaveGame", 6, {-190, -220}, {330, 120}, kRed, [&pc] { pc.ActionLeaveGame(); });
+    button(items, *c.content, "TrigClose", 7, {190, -220}, {330, 120}, kGreen, [&pc] { pc.TrigClose(); });
+    return c;
+}
+
+struct GetLivesParts {
+    Card card;
+    Label* timer = nullptr;
+};
+
+GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, LifeManager& lives) {
+    GetLivesParts out;
+    Card c = card(items, host, "GetLivesPopup", {860, 1180}, 43, [&pc] { pc.TrigClose(); });
+    out.card = c;
+    Object& content = *c.content;
+    auto& view = c.root->add<GetLivesView>();
+
+    Object& heart = heartIcon(content, "Heart", {0, 320}, 240);
+    Label& count = kit::text(heart, "Count", "", 88, kWhite, {0, 0}, {200, 120});
+    count.outline = true;
+    count.outlineColor = Color::rgb(170, 30, 60);
+    view.countTMP = &count;
+    view.statusTMP = &kit::text(content, "Status", "", 40, kRed, {0, 160}, {760, 70});
+
+    Object& row = kit::node(content, "Countdown", {0, 60}, {700, 110});
+    kit::panel(row, "Pill", Color::rgb(243, 236, 252), {0, 0}, {700, 110}, 55);
+    Label& caption = marked(items, row, "Caption", 114, 40, kMuted, {-120, 0}, {420, 90});
+    caption.alignment = HAlign::Left;
+    Label& timer = kit::text(row, "TopLivesTimerTMP", "", 58, kInk, {200, 0}, {240, 100});
+    timer.alignment = HAlign::Right;
+    view.countdownRow = &row;
+    view.fullTMP = &marked(items, content, "Full", 110, 56, kGreen, {0, 60}, {700, 100});
+    out.timer = &timer;
+
+    // Refill for coins: the shop issue wires BuyLives (TransactionManager) to this button.
+    Object& buy = button(items, content, "BuyLives", 139, {0, -120}, {640, 130}, kOrange, nullptr, 46);
+    coinIcon(buy, "Coin", {250, 0}, 70);
+    marked(items, content, "BuyLivesNote", 140, 30, kMuted, {0, -215}, {700, 50}, false);
+
+    button(
+        items, content, "AdForLives", 22, {0, -330}, {640, 130}, kBlue, [&lives] { lives.AdForLives(); }, 46);
+    marked(items, content, "AdForLivesNote", 141, 30, kMuted, {0, -425}, {700, 50}, false);
+    return out;
+}
+
+/// A popup whose content comes with its own issue (shops, missions, prize wheel, feedback...):
+/// its card, title and a line under it, and a way out.
+Card buildPlain(Markers& items, Object& host, PopupControls& pc, const std::string& name, int titleId, int lineId) {
+    Card c = card(items, host, name, {860, 900}, titleId, [&pc] { pc.TrigClose(); });
+    if (lineId >= 0) marked(items, *c.content, "Line", lineId, 42, kInk, {0, 60}, {740, 300}, false);
+    return c;
+}
+
+/// The lives counter on the map: a heart with the count, and the more-lives button at 0 lives.
+void buildLivesBar(Markers& items, Object& canvas, PopupControls& pc, LifeManager& lives) {
+    Object& bar = kit::node(canvas, "LivesBar", {-360, 830}, {280, 100});
+    Image& pill = kit::panel(bar, "Pill", Color{1, 1, 1, 0.92f}, {20, 0}, {240, 86}, 43);
+    pill.outlineWidth = 4;
+    pill.outlineColor = Color::rgb(238, 70, 96);
+    heartIcon(bar, "Heart", {-100, 4}, 110);
+    Label& count = kit::text(bar, "TopLivesTotalTMP", "", 54, kInk, {50, 0}, {160, 80});
+    lives.topLivesTotalTMP = &count;
+
+    Object& more = button(
+        items, canvas, "TriggerGetLives", 30, {-360, 730}, {300, 90}, kOrange, [&pc] { pc.TriggerGetLives(); }, 34);
+    lives.topLivesMoreButton = &AnimatorPresets::entryExit(more);
+}
+
+/// The coin counter brought in while a shop or the get-lives popup is open.
+Animator& buildCoinDisplay(Object& canvas) {
+    Object& o = kit::node(canvas, "InGameCoinDisplay", {330, 830}, {320, 100});
+    Image& pill = kit::panel(o, "Pill", Color{1, 1, 1, 0.95f}, {0, 0}, {320, 96}, 48);
+    pill.outlineWidth = 4;
+    pill.outlineColor = kOrange;
+    coinIcon(o, "Coin", {-118, 0}, 84);
+    Label& count = kit::text(o, "TopCoinsTotalTMP", "", 52, kInk, {40, 0}, {200, 80});
+    Animator& anim = AnimatorPresets::entryExit(o);
+    // The coin counters' animation is the coins issue's (TransactionDisplay); until then the
+    // counter shows the balance as it comes in.
+    anim.onStateEntered([&count](const std::string& state) {
+        if (state == "Entry") count.text = std::to_string(DataHolder::DataLight().coins);
+    });
+    return anim;
+}
+
+FloatProperty backdropAlpha(AlphaGroup& g) {
+    // The dim only catches clicks while it is there.
+    return {[&g] { return g.alpha; },
+            [&g](float v) {
+                g.alpha = v;
+                g.blocksRaycasts = v > 0.01f;
+            }};
+}
+
+/// Takes over the settings screen the map assembly built (its card and controls) as the
+/// "Settings" popup; its own screen object and animator are retired.
+Object* takeOverSettings(Object& canvas, Object& host, PopupControls& pc) {
+    Object* screen = canvas.find("SettingsPopup");
+    if (!screen) return nullptr;
+    Object* panel = screen->find("Panel");
+    if (!panel) return nullptr;
+    Object& root = kit::node(host, "SettingsCard", {0, 0}, panel->size);
+    if (Object* shadow = screen->find("PanelShadow")) shadow->setParent(root);
+    panel->setParent(root);
+    if (Object* close = panel->find("TrigClose"))
+        if (auto* b = close->get<Button>()) {
+            b->onClick.clear();
+            b->onClick.add([&pc] { pc.TrigClose(); });
+        }
+    screen->setActive(false);
+    return &root;
+}
+
+}  // namespace
+
+void buildPopups(MainSceneParts& parts) {
+    Markers items;
+    std::vector<AlphaGroup*> togglesEN, togglesGR;
+    Object& canvas = *parts.popupCanvas;
+
+    Object& host = kit::node(canvas, "Popups", {0, 0}, {1080, 1920});
+    auto& pc = host.add<PopupControls>();
+    pc.gMS = parts.gMMS;
+    parts.pCS = &pc;
+
+    Object& lifeObject = parts.managers ? parts.managers->addChild("LifeManager") : host.addChild("LifeManager");
+    auto& lives = lifeObject.add<LifeManager>();
+    lives.pCS = &pc;
+    parts.lMS = &lives;
+
+    Object& dim = kit::node(host, "Backdrop", {0, 0}, {1080, 1920});
+    dim.add<Image>(Image::Shape::Rect, Color{0.05f, 0.04f, 0.12f, 1}).raycastTarget = true;
+    auto& dimCg = dim.add<AlphaGroup>();
+
+    GenericParts generic = buildGeneric(items, host, pc);
+    buildPrivacyControls(items, generic, pc, togglesEN, togglesGR);
+    generic.card.content->add<GenericLayout>().parts = generic;
+
+    Button* quitLevel = nullptr;
+    Card pause = buildPause(items, host, pc, quitLevel);
+    Card quit = buildQuit(items, host, pc);
+    GetLivesParts getLives = buildGetLives(items, host, pc, lives);
+    lives.topLivesTimerTMP = getLives.timer;
+    VictoryScreen victory = buildVictoryScreen(items, host, pc);
+    parts.vPS = victory.panel;
+
+    Object* settings = takeOverSettings(canvas, host, pc);
+    if (!settings) settings = buildPlain(items, host, pc, "SettingsCard", 18, -1).root;
+    Card candy = buildPlain(items, host, pc, "CandyShopPopup", 45, 198);
+    Card coinShop = buildPlain(items, host, pc, "CoinShopPopup", 44, 143);
+    Card missions = buildPlain(items, host, pc, "MissionsPopup", 154, 155);
+    Card wheel = buildPlain(items, host, pc, "WOFPopup", 46, 160);
+    Card feedback = buildPlain(items, host, pc, "FeedbackPopup", 51, 168);
+    Card play = buildPlain(items, host, pc, "PlayPopup", 71, -1);
+    Card loss = buildPlain(items, host, pc, "LossPopup", 56, 42);
+    Card leave = buildPlain(items, host, pc, "LeavePopup", 41, 42);
+
+    Object& curtain = kit::node(host, "TransitionCurtain", {0, 0}, {1080, 1920});
+    Image& curtainFace = curtain.add<Image>(Image::Shape::Rect, kBandTop);
+    curtainFace.gradient = true;
+    curtainFace.gradientColor = Color::rgb(255, 190, 120);
+    curtainFace.raycastTarget = true;
+
+    PopupAnimatorBuilder builder(host);
+    builder.backdrop(backdropAlpha(dimCg), 0.6f)
+        .popup("GetLives", *getLives.card.root)
+        .popup("CandyShop", *candy.root)
+        .popup("CoinShop", *coinShop.root)
+        .popup("Settings", *settings)
+        .popup("Missions", *missions.root)
+        .popup("WOF", *wheel.root)
+        .popup("Play", *play.root)
+        .popup("Transition", curtain, 0.7f)
+        .popup("Victory", *victory.root)
+        .popup("Loss", *loss.root)
+        .popup("Pause", *pause.root)
+        .popup("Quit", *quit.root)
+        .popup("Leave", *leave.root)
+        .popup("OneShotPP", *generic.card.root)
+        .popup("Feedback", *feedback.root)
+        .popup("Generic", *generic.card.root);
+    Animator& anim = builder.build();
+    pc.anim = &anim;
+    animateVictory(anim, victory, pc);
+
+    pc.inGameCoinDisplay = &buildCoinDisplay(canvas);
+    buildLivesBar(items, parts.mapCanvas ? *parts.mapCanvas : canvas, pc, lives);
+
+    // The play field's exits and the leave confirmation are wired to the play field's controller
+    // once it exists (issue 6, second step): victory.next/replay/map, quitLevel, leave's answers.
+    (void)quitLevel;
+
+    if (GameManager_MainMenu* gm = parts.gMMS) {
+        gm->pCS = &pc;
+        gm->lMS = &lives;
+        if (LanguageManager* lang = gm->langMS) {
+            lang->items.insert(lang->items.end(), items.begin(), items.end());
+            lang->togglesEN.insert(lang->togglesEN.end(), togglesEN.begin(), togglesEN.end());
+            lang->togglesGR.insert(lang->togglesGR.end(), togglesGR.begin(), togglesGR.end());
+            // The opt-out control shows only while the player has not opted out.
+            anim.onStateEntered([lang](const std::string& state) {
+                if (state == "Settings") lang->SetOptInVisuals();
+            });
+        }
+    }
+}
+
+}  // namespace qv

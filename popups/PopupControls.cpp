@@ -1,0 +1,309 @@
+#include "popups/PopupControls.h"
+
+#include "menu/AudioManagerPersistant.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Context.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutPanel.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+namespace {
+
+// Visibility of the coin display and of the generic buttons, judged by their x scale.
+constexpr float kCoinDisplayShown = 0.1f;
+constexpr float kGenericButtonShown = 0.01f;
+
+void playSound(int index, float volume) {
+    if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(index, volume);
+}
+
+// "Entry" on an in/out element. An element already in (and not on its way out) would keep the
+// trigger pending and come back in after its next "Exit", so it is left alone.
+void bringIn(Animator* a) {
+    if (!a) return;
+    if (!a->isTriggerSet("Exit") && (a->isInState("Shown") || a->isInState("Entry"))) return;
+    a->setTrigger("Entry");
+}
+
+}  // namespace
+
+PopupControls::PopupControls() : cachedAnimClose(Animator::stringToHash("Close")) {
+    // The name table: the reopen stack and the delayed steps reach these by name.
+    bind("TriggerGetLives", [this] { TriggerGetLives(); });
+    bind("TriggerCandyShop", [this] { TriggerCandyShop(); });
+    bind("TriggerCoinShop", [this] { TriggerCoinShop(); });
+    bind("TriggerSettings", [this] { TriggerSettings(); });
+    bind("TriggerMissions", [this] { TriggerMissions(); });
+    bind("TriggerPlay", [this] { TriggerPlay(); });
+    bind("TriggerPause", [this] { TriggerPause(); });
+    bind("TriggerQuit", [this] { TriggerQuit(); });
+    bind("TrigFeedback", [this] { TrigFeedback(); });
+    bind("TriggerWOF", [this] { TriggerWOF(); });
+    bind("TriggerVictory", [this] { TriggerVictory(); });
+    bind("TriggerLoss", [this] { TriggerLoss(); });
+    bind("TriggerOneShotPP", [this] { TriggerOneShotPP(); });
+    bind("TriggerTransition", [this] { TriggerTransition(); });
+    bind("TriggerLeave", [this] { TriggerLeave(); });
+    bind("TriggerTrophy", [this] { TriggerTrophy(); });
+    bind("RatingStepBAndroidDelayed", [this] { RatingStepBAndroidDelayed(); });
+    bind("DelayedCloseAcceptOneShotPP", [this] { DelayedCloseAcceptOneShotPP(); });
+}
+
+void PopupControls::OnCreate() {
+    anim = object().get<Animator>();
+    // The loading overlays and the connectivity check sit on this object too (loading issue).
+}
+
+// --- opening -------------------------------------------------------------------------------------
+
+void PopupControls::OpeningSound() {
+    if (ignoreNextOrderedSound) {
+        ignoreNextOrderedSound = false;
+        return;
+    }
+    playSound(0, 1);
+}
+
+bool PopupControls::Open(const Opening& o, bool fireTriggerLast) {
+    if (o.skipWhilePending && anim && anim->isTriggerSet(o.trigger)) return false;
+    if (o.closeFirst && isPopupOpen && anim) anim->setTrigger(cachedAnimClose);
+    if (!fireTriggerLast && anim) anim->setTrigger(o.trigger);
+    if (o.sound == 0) OpeningSound();
+    if (o.sound == 2) playSound(0, 1);
+    if (o.setsOpen) isPopupOpen = true;
+    return true;
+}
+
+bool PopupControls::Shown(const Animator* a, float threshold) { return a && a->object().localScale.x > threshold; }
+
+void PopupControls::ShowCoinDisplay() {
+    if (inGameCoinDisplay && !Shown(inGameCoinDisplay, kCoinDisplayShown)) inGameCoinDisplay->setTrigger("Entry");
+}
+
+void PopupControls::TriggerGetLives() {
+    if (!Open({"GetLives"})) return;
+    ShowCoinDisplay();
+    DataHolder::updateLifeTimer = true;
+}
+
+void PopupControls::TriggerCandyShop() {
+    if (!Open({"CandyShop"}, true)) return;
+    ShowCoinDisplay();
+    if (anim) anim->setTrigger("CandyShop");
+}
+
+void PopupControls::TriggerCoinShop() {
+    if (!Open({"CoinShop"})) return;
+    ShowCoinDisplay();
+}
+
+void PopupControls::TriggerSettings() { Open({"Settings"}); }
+void PopupControls::TriggerMissions() { Open({"Missions"}); }
+void PopupControls::TriggerPlay() { Open({"Play"}); }
+void PopupControls::TriggerPause() { Open({"Pause"}); }
+void PopupControls::TriggerQuit() { Open({"Quit"}); }
+void PopupControls::TrigFeedback() { Open({"Feedback"}); }
+void PopupControls::TriggerWOF() { Open({"WOF", true, true, 1, true}); }
+void PopupControls::TriggerVictory() { Open({"Victory", true, true, 1, true}); }
+void PopupControls::TriggerLoss() { Open({"Loss", true, true, 1, true}); }
+void PopupControls::TriggerOneShotPP() { Open({"OneShotPP", false, true, 0, true}); }
+void PopupControls::TriggerTransition() { Open({"Transition", false, false, 2, false}); }
+void PopupControls::TriggerLeave() { Open({"Leave", false, false, 0, false}); }
+
+void PopupControls::TriggerTrophy() { TriggerGeneric(Text(77), Text(78), 0, false, true, true, ""); }
+
+// --- the generic popup ------------------------------------------------------------------------------
+
+void PopupControls::SetButtonLabel(Animator* button, const std::string& text) {
+    if (!button) return;
+    if (Label* label = button->object().getInChildren<Label>()) label->text = text;
+}
+
+void PopupControls::TriggerGeneric(const std::string& header, const std::string& body, int playSoundIndex,
+                                   bool genericButton, bool centerAlign, bool showXButton,
+                                   const std::string& genericButtonTxt) {
+    if (anim && anim->isTriggerSet("Generic")) return;
+    if (isPopupOpen && anim) anim->setTrigger(cachedAnimClose);
+    if (anim) anim->setTrigger("Generic");
+    if (ignoreNextOrderedSound)
+        ignoreNextOrderedSound = false;
+    else if (playSoundIndex >= 0)
+        playSound(playSoundIndex, 1);
+    isPopupOpen = true;
+    if (genericHeaderTMP) genericHeaderTMP->text = header;
+    if (genericBodyTMP) genericBodyTMP->text = body;
+    if (genericButton) {
+        bringIn(genericButtonAnim);
+        SetButtonLabel(genericButtonAnim, genericButtonTxt);
+    }
+    if (genericBodyTMP) {
+        genericBodyTMP->alignment = HAlign::Center;
+        genericBodyTMP->verticalAlignment = centerAlign ? VAlign::Middle : VAlign::Top;
+    }
+    if (xGenericGO) xGenericGO->setActive(showXButton);
+}
+
+void PopupControls::ActionGeneric() {
+    if (genericButtonDelegate) genericButtonDelegate();
+}
+void PopupControls::ActionGenericYES() {
+    if (genericYESButtonDelegate) genericYESButtonDelegate();
+}
+void PopupControls::ActionGenericNO() {
+    if (genericNOButtonDelegate) genericNOButtonDelegate();
+}
+void PopupControls::CancelGenericWithButtons() { TrigClose(); }
+
+// --- closing --------------------------------------------------------------------------------------
+
+void PopupControls::TrigClose() {
+    if (isPopupOpen) {
+        if (anim) anim->setTrigger(cachedAnimClose);
+        playSound(1, 0.6f);
+    }
+    isPopupOpen = false;
+    DataHolder::updateLifeTimer = false;
+
+    if (!DataHolder::onFailTarget.empty()) {
+        orderedMethods.push(DataHolder::onFailTarget);
+        DataHolder::onFailTarget = "";
+    }
+
+    if (orderedMethods.empty()) {
+        if (DataHolder::gamePaused) {
+            DataHolder::gamePaused = false;
+            if (!DataHolder::DataHeavy().levelsAndStarsCompleted.empty()) {
+                // The banner comes back here: adMS->ShowBanner() (ads issue).
+            }
+        }
+        if (Shown(inGameCoinDisplay, kCoinDisplayShown)) inGameCoinDisplay->setTrigger("Exit");
+    } else {
+        ignoreNextOrderedSound = true;
+        const std::string top = orderedMethods.top();
+        // From the queue of timed calls, after this close has returned.
+        if (hasOperation(top)) invoke(top, 0);
+        orderedMethods.pop();
+        while (!orderedMethods.empty() && orderedMethods.top() == top) orderedMethods.pop();
+    }
+
+    // The ability shop's gift highlight leaves with any close: Purchaser.tMS->UnDisplayRewards()
+    // while its lastGiftID is not -1 (shop issue).
+
+    if (Shown(genericButtonAnim, kGenericButtonShown)) genericButtonAnim->setTrigger("Exit");
+    if (Shown(genericYesButtonAnim, kGenericButtonShown)) genericYesButtonAnim->setTrigger("Exit");
+    if (Shown(genericNoButtonAnim, kGenericButtonShown)) genericNoButtonAnim->setTrigger("Exit");
+}
+
+// --- rating and store update ------------------------------------------------------------------------
+
+void PopupControls::ShowRating() {
+    switch (ratingSteps) {
+        case 0:
+            TriggerGeneric("", Text(73), 0, false, true, true, "");
+            bringIn(genericNoButtonAnim);
+            SetButtonLabel(genericNoButtonAnim, Text(70));
+            bringIn(genericYesButtonAnim);
+            SetButtonLabel(genericYesButtonAnim, Text(69));
+            // Offered once in the life of the save, whatever the answer.
+            DataHolder::DataLight().hasRatedGame = true;
+            DataHolder::SaveLightData(false);
+            break;
+        case 1:
+            TrigClose();
+            invoke("RatingStepBAndroidDelayed", 0.4f);
+            break;
+        case 2:
+            TrigClose();
+            RedirectToGameStore();
+            break;
+        default:
+            break;
+    }
+    ++ratingSteps;
+}
+
+void PopupControls::RatingStepBAndroidDelayed() {
+    TriggerGeneric("", Text(79), 0, false, true, true, "");
+    bringIn(genericNoButtonAnim);
+    SetButtonLabel(genericNoButtonAnim, Text(31));
+    bringIn(genericYesButtonAnim);
+    SetButtonLabel(genericYesButtonAnim, Text(32));
+}
+
+void PopupControls::ShowStoreUpdate() {
+    TriggerGeneric(Text(83), Text(84), -1, false, false, true, "");
+    bringIn(genericNoButtonAnim);
+    SetButtonLabel(genericNoButtonAnim, Text(31));
+    bringIn(genericYesButtonAnim);
+    SetButtonLabel(genericYesButtonAnim, Text(85));
+}
+
+// --- privacy prompt ----------------------------------------------------------------------------------
+
+void PopupControls::ActionAcceptOneShotPP() {
+    DataHolder::DataLight().hasAcceptedOneShotPP = true;
+    DataHolder::SaveLightData(false);
+    TrigClose();
+    playSound(0, 1);
+    invoke("DelayedCloseAcceptOneShotPP", 0.5f);
+    // The map hint comes in here: gMS->bMS->tMS->PreTutorial(0) (tutorial issue).
+}
+
+void PopupControls::DelayedCloseAcceptOneShotPP() {
+    if (agreeAnim && agreeAnim->object().parent()) agreeAnim->object().parent()->setActive(false);
+}
+
+// --- links and quitting ----------------------------------------------------------------------------
+
+void PopupControls::OpenLink(const std::string& url) {
+    if (!scene().hasContext()) return;
+    // A link that cannot open (no desktop, scheme refused) is simply not followed.
+    if (UrlOpener* urls = scene().context().urls) urls->open(url);
+}
+
+void PopupControls::ActionVisitSitePP() { OpenLink(store.webPage); }
+void PopupControls::ActionVisitSiteTermsOfUse() { OpenLink(store.webPage); }
+void PopupControls::ActionGoToBramblerooGamesStore() { OpenLink(store.developerPageLink()); }
+void PopupControls::RedirectToGameStore() { OpenLink(store.gamePageLink()); }
+
+void PopupControls::ActionLeaveGame() {
+    if (scene().hasContext() && scene().context().engine) scene().context().engine->quit();
+}
+
+// --- services for the animations ---------------------------------------------------------------------
+
+void PopupControls::PlayStarSound(int index) {
+    if (DataHolder::numStarsEarned >= index) playSound(index + 4, 0.6f);
+}
+
+void PopupControls::PlayAudioOnceShot(int index) { playSound(index, 1); }
+
+void PopupControls::DisplayMissionCompletedOrdered() {
+    // Reaches the victory panel as gMS->bMS->vPS->DisplayMissionCompletedOrdered() once the play
+    // field's controller is wired in (issue 6, second step).
+}
+
+void PopupControls::Reset() {
+    if (tempIgnoreReset) {
+        tempIgnoreReset = false;
+        return;
+    }
+    for (LayoutPanel* panel : layoutGroups)
+        if (panel) panel->object().setAnchoredPosition({0, 0});
+}
+
+std::string PopupControls::currentPopup() const { return anim ? anim->currentState() : std::string(); }
+
+std::string PopupControls::Text(int id) {
+    if (!DataHolder::translationData || id < 0) return "";
+    const auto& t = DataHolder::translationData->translations;
+    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
+}
+
+}  // namespace qv

@@ -1,0 +1,224 @@
+#include "popups/VictoryPanel.h"
+
+#include <algorithm>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Graphic.h"
+#include "platform/ui/AlphaGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Selectable.h"
+#include "popups/VictoryMissionSource.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+VictoryPanel::VictoryPanel() {
+    bind("RewardDisplayButton", [this] { RewardDisplayButton(); });
+    bind("DelayedCoinTimerReset", [this] { DelayedCoinTimerReset(); });
+    bind("InstaDisplayButton", [this] { InstaDisplayButton(); });
+    bind("FBDisplayButton", [this] { FBDisplayButton(); });
+    bind("TwitterDisplayButton", [this] { TwitterDisplayButton(); });
+    bind("GenericShareDisplayButton", [this] { GenericShareDisplayButton(); });
+}
+
+std::string VictoryPanel::Text(int id) {
+    if (!DataHolder::translationData || id < 0) return "";
+    const auto& t = DataHolder::translationData->translations;
+    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
+}
+
+void VictoryPanel::Reset() {
+    timer = 0;
+    secondsValue = 0;
+    secondsDisplay = 0;
+    coinsValue = 0;
+    coinsDisplay = 0;
+    coinsAlreadyAdded = 0;
+    coins_timer = 0;
+    if (secondsTMP) secondsTMP->text = "";
+    if (coinsTMP) coinsTMP->text = "";
+}
+
+void VictoryPanel::ActivatePanel(int stars, int seconds, int coins) {
+    if (levelTMP) {
+        // The level as the map numbers it, after the table's word for "Level".
+        std::string word = Text(71);
+        if (word.empty()) word = "Level";
+        levelTMP->text = word + " " + std::to_string(DataHolder::levelSelected + 1);
+    }
+    SetStars(stars);
+    DataHolder::numStarsEarned = stars;
+    secondsValue = seconds;
+    coinsValue = coins;
+
+    bool missionCompleted = false;
+    if (mMS)
+        for (bool f : mMS->ShowMissionCompleted()) missionCompleted = missionCompleted || f;
+    if (!missionCompleted) invoke("RewardDisplayButton", 1.f);
+}
+
+void VictoryPanel::SetStars(int stars) {
+    if (stars < 0 || stars > 3) return;
+    for (int i = 0; i < 3; ++i)
+        if (Graphic* g = starImages[static_cast<size_t>(i)])
+            g->tint = i < stars ? Color{1, 1, 1, 1} : Color{0, 0, 0, 0};
+}
+
+void VictoryPanel::ShowTime(int seconds) {
+    if (secondsTMP) secondsTMP->text = formatMinutesSeconds(seconds / 60, seconds % 60);
+}
+
+void VictoryPanel::ShowCoins(int coins) {
+    if (coinsTMP) coinsTMP->text = std::to_string(coins);
+}
+
+void VictoryPanel::CustomUpdate() {
+    const float dt = scene().deltaTime();
+    if (delayTimer <= delayTime) {
+        delayTimer += dt;
+        return;
+    }
+    if (timer <= totalTime) {
+        timer += dt;
+        const float t = std::clamp(timer / totalTime, 0.f, 1.f);
+        secondsDelayCounter += dt;
+        if (secondsDelayCounter >= secondsDelay || t >= 1) {
+            const int v = roundHalfEven(t * static_cast<float>(secondsValue));
+            if (v != secondsDisplay) {
+                secondsDisplay = v;
+                ShowTime(v);
+            }
+            secondsDelayCounter = 0;
+        }
+    }
+    if (coins_timer <= totalTime) {
+        coins_timer += dt;
+        const float t = std::clamp(coins_timer / totalTime, 0.f, 1.f);
+        coinsDelayCounter += dt;
+        if (coinsDelayCounter >= coinsDelay || t >= 1) {
+            const int v = roundHalfEven(t * static_cast<float>(coinsValue));
+            if (v != coinsDisplay) {
+                coinsDisplay = v;
+                ShowCoins(coinsAlreadyAdded + coinsDisplay);
+            }
+            coinsDelayCounter = 0;
+        }
+    }
+}
+
+void VictoryPanel::ShowAllTimeAndMoneyNOW() {
+    ShowTime(secondsValue);
+    ShowCoins(coinsAlreadyAdded + coinsValue);
+}
+
+void VictoryPanel::StartCoinStage(int target) {
+    coinsAlreadyAdded += coinsDisplay;
+    coinsDisplay = 0;
+    coinsValue = target - coinsAlreadyAdded;
+}
+
+// --- buttons ------------------------------------------------------------------------------------
+
+void VictoryPanel::ShowButton(Animator* button) {
+    if (!button) return;
+    if (auto* control = button->object().get<Selectable>()) control->interactable = true;
+    button->setTrigger("Entry");
+}
+
+void VictoryPanel::RetireButton(Animator* button) {
+    if (!button) return;
+    if (auto* control = button->object().get<Selectable>()) control->interactable = false;
+    button->setTrigger("Exit");
+}
+
+void VictoryPanel::RewardDisplayButton() {
+    if (DataHolder::rewardAdLoaded || DataHolder::customAdLoaded) ShowButton(adButtonAnim);
+    if (shareButtonAnim) shareButtonAnim->setTrigger("Entry");
+}
+
+void VictoryPanel::InstaDisplayButton() { ShowButton(instaButtonAnim); }
+void VictoryPanel::FBDisplayButton() { ShowButton(fbButtonAnim); }
+void VictoryPanel::TwitterDisplayButton() { ShowButton(twitterButtonAnim); }
+void VictoryPanel::GenericShareDisplayButton() { ShowButton(genericShareButtonAnim); }
+
+void VictoryPanel::RequestRewardAd() {
+    // Ads issue: pCS->adMS->myDelegate += EarnedReward; pCS->adMS->ShowRewardedAd().
+}
+
+void VictoryPanel::RequestRewardSocial(const std::string& appID) {
+    (void)appID;
+    // Sharing issue: pCS->shareScript->myDelegate += EarnedSocialReward;
+    // pCS->shareScript->ClickShareWithSSReward("", appID).
+}
+
+void VictoryPanel::ShareNoReward() {
+    // Sharing issue: pCS->shareScript->myDelegate += SocialMissionCompletion;
+    // pCS->shareScript->ClickShareWithSS("").
+}
+
+void VictoryPanel::EarnedReward() {
+    const int total = TargetTotal();
+    DataHolder::DataLight().coins += 2 * total;
+    DataHolder::SaveLightData(false);
+    RetireButton(adButtonAnim);
+    StartCoinStage(3 * total);
+    coins_timer = 0;
+}
+
+void VictoryPanel::EarnedSocialReward() {
+    const int total = TargetTotal();
+    SeriaDataLight& light = DataHolder::DataLight();
+    light.coins += 3 * total;
+    light.fbTimeStamp = DataHolder::now().addSeconds(24 * 3600).format();
+    for (Animator* b : {fbButtonAnim, instaButtonAnim, twitterButtonAnim, genericShareButtonAnim})
+        if (b && b->object().localScale.x > 0.1f) RetireButton(b);
+    StartCoinStage(4 * total);
+    coins_timer = 0;
+    // One share for mission D: mMS->UpdateMissionVisuals(false, false, 0, true, 0) (missions issue).
+    DataHolder::SaveLightData(false);
+}
+
+// --- completed missions -------------------------------------------------------------------------------
+
+void VictoryPanel::DisplayMissionCompletedOrdered() {
+    int mission = -1;
+    if (mMS) {
+        std::array<bool, 4>& flags = mMS->ShowMissionCompleted();
+        for (int i = 0; i < 4 && mission < 0; ++i)
+            if (flags[static_cast<size_t>(i)]) mission = i;
+    }
+    if (mission < 0) {
+        if (missionsCG) missionsCG->alpha = 0;
+        return;
+    }
+    mMS->ShowMissionCompleted()[static_cast<size_t>(mission)] = false;
+    if (missionImage) missionImage->color = missionSprites[static_cast<size_t>(mission)];
+    const std::string goal = std::to_string(mMS->CurrentGoal(mission));
+    if (missionTMP) {
+        switch (mission) {
+            case 0:
+                missionTMP->text = Text(8) + " " + goal + Text(9);
+                break;
+            case 1:
+                missionTMP->text = Text(10) + goal + Text(11);
+                break;
+            case 2:
+                missionTMP->text = Text(12) + goal + Text(13);
+                break;
+            default:
+                missionTMP->text = Text(14);
+                break;
+        }
+    }
+    if (missionsCG) missionsCG->alpha = 1;
+    StartCoinStage(TargetTotal() + mMS->CurrentEarning(mission));
+    invoke("DelayedCoinTimerReset", 0.9f);
+}
+
+void VictoryPanel::DelayedCoinTimerReset() { coins_timer = 0; }
+
+}  // namespace qv

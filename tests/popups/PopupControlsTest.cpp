@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/anim/Animator.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutPanel.h"
+#include "state/DataHolder.h"
+#include "support/PopupSceneFixture.h"
+
+namespace qv {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class PopupControlsTest : public test::PopupSceneFixture {
+protected:
+    Animator& anim() { return *pc().anim; }
+    /// Opens a popup and lets its animation settle, then forgets the sounds so far.
+    void openSettled(void (PopupControls::*op)()) {
+        (pc().*op)();
+        frames(30);
+        played();
+    }
+    bool coinDisplayShown() { return pc().inGameCoinDisplay->object().localScale.x > 0.1f; }
+    bool shown(Animator* a) { return a->object().localScale.x > 0.5f; }
+    std::string text(int id) { return DataHolder::translationData->translations[static_cast<size_t>(id)]; }
+};
+
+// Every opening operation against the common steps of its row: the pending-trigger guard, the
+// close first, the sound (or the ignore flag) and isPopupOpen.
+TEST_F(PopupControlsTest, EachOpeningFollowsItsRowOfTheTable) {
+    enum Sound { Honours, Silent, Always };
+    struct Row {
+        const char* op;
+        const char* trigger;
+        bool skipWhilePending;
+        bool closeFirst;
+        Sound sound;
+        bool setsOpen;
+    };
+    const Row rows[] = {
+        {"TriggerGetLives", "GetLives", true, true, Honours, true},
+        {"TriggerCandyShop", "CandyShop", true, true, Honours, true},
+        {"TriggerCoinShop", "CoinShop", true, true, Honours, true},
+        {"TriggerSettings", "Settings", true, true, Honours, true},
+        {"TriggerMissions", "Missions", true, true, Honours, true},
+        {"TriggerPlay", "Play", true, true, Honours, true},
+        {"TriggerPause", "Pause", true, true, Honours, true},
+        {"TriggerQuit", "Quit", true, true, Honours, true},
+        {"TrigFeedback", "Feedback", true, true, Honours, true},
+        {"TriggerWOF", "WOF", true, true, Silent, true},
+        {"TriggerVictory", "Victory", true, true, Silent, true},
+        {"TriggerLoss", "Loss", true, true, Silent, true},
+        {"TriggerOneShotPP", "OneShotPP", false, true, Honours, true},
+        {"TriggerTransition", "Transition", false, false, Always, false},
+        {"TriggerLeave", "Leave", false, false, Honours, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.op);
+        // From an open popup, with the ignore flag down.
+        pc().isPopupOpen = true;
+        pc().ignoreNextOrderedSound = false;
+        anim().resetTrigger("Close");
+        ASSERT_TRUE(pc().callByName(row.op));
+        EXPECT_TRUE(anim().isTriggerSet(row.trigger));
+        EXPECT_EQ(anim().isTriggerSet("Close"), row.closeFirst);
+        EXPECT_EQ(played(), row.sound == Silent ? Strings{} : Strings{"0@1"});
+        EXPECT_TRUE(pc().isPopupOpen);  // set, or left as it was
+
+        // Again in the same frame: skipped while the trigger is pending.
+        pc().callByName(row.op);
+        EXPECT_EQ(played().size(), row.skipWhilePending || row.sound == Silent ? 0u : 1u);
+
+        // With the ignore flag up and nothing open.
+        frames(40);
+        pc().isPopupOpen = false;
+        pc().ignoreNextOrderedSound = true;
+        pc().callByName(row.op);
+        EXPECT_EQ(pc().isPopupOpen, row.setsOpen);
+        EXPECT_EQ(played(), row.sound == Always ? Strings{"0@1"} : Strings{});
+        EXPECT_EQ(pc().ignoreNextOrderedSound, row.sound != Honours);
+        pc().isPopupOpen = true;
+        pc().TrigClose();
+        frames(40);
+        played();
+    }
+}
+
+TEST_F(PopupControlsTest, OpeningOverAnotherPopupClosesItFirstInTheSameCall) {
+    openSettled(&PopupControls::TriggerMissions);
+    pc().TriggerSettings();
+    EXPECT_TRUE(anim().isTriggerSet("Close"));
+    EXPECT_TRUE(anim().isTriggerSet("Settings"));
+    EXPECT_TRUE(pc().isPopupOpen);
+    EXPECT_EQ(played(), Strings{"0@1"});
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "Settings");
+    EXPECT_GT(parts.popupCanvas->find("SettingsCard")->localScale.x, 0.9f);
+    EXPECT_LT(parts.popupCanvas->find("MissionsPopup")->localScale.x, 0.01f);
+}
+
+// Example 1 of the reopen stack: buying lives with too few coins detours to the coin shop.
+TEST_F(PopupControlsTest, ClosingTheCoinShopReopensGetLivesSilentlyAndRestartsTheCountdown) {
+    openSettled(&PopupControls::TriggerGetLives);
+    EXPECT_TRUE(DataHolder::updateLifeTimer);
+    EXPECT_TRUE(coinDisplayShown());
+    pc().TriggerCoinShop();
+    pc().orderedMethods.push("TriggerGetLives");
+    frames(30);
+    played();
+
+    pc().TrigClose();
+    EXPECT_EQ(played(), Strings{"1@0.6"});
+    EXPECT_FALSE(DataHolder::updateLifeTimer);
+    EXPECT_TRUE(pc().ignoreNextOrderedSound);
+    EXPECT_TRUE(pc().orderedMethods.empty());
+    frames(1);  // the reopening runs from the queue of timed calls, after the close returned
+    EXPECT_EQ(played(), Strings{});
+    EXPECT_FALSE(pc().ignoreNextOrderedSound);
+    EXPECT_TRUE(pc().isPopupOpen);
+    EXPECT_TRUE(DataHolder::updateLifeTimer);
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "GetLives");
+    EXPECT_TRUE(coinDisplayShown());  // a close that reopens leaves the coin display in
+
+    pc().TrigClose();
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "Idle");
+    EXPECT_FALSE(coinDisplayShown());
+}
+
+TEST_F(PopupControlsTest, ANamePushedTwiceReopensOnceAndDifferentNamesWaitTheirTurn) {
+    openSettled(&PopupControls::TriggerCoinShop);
+    pc().orderedMethods.push("TriggerGetLives");
+    pc().orderedMethods.push("TriggerGetLives");
+    pc().TrigClose();
+    EXPECT_TRUE(pc().orderedMethods.empty());
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "GetLives");
+    pc().TrigClose();
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "Idle");
+
+    // "TriggerCandyShop" under "TriggerGetLives".
+    openSettled(&PopupControls::TriggerCoinShop);
+    pc().orderedMethods.push("TriggerCandyShop");
+    pc().orderedMethods.push("TriggerGetLives");
+    pc().TrigClose();
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "GetLives");
+    EXPECT_EQ(pc().orderedMethods.size(), 1u);
+    pc().TrigClose();
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "CandyShop");
+    EXPECT_TRUE(coinDisplayShown());
+    pc().TrigClose();
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "Idle");
+    EXPECT_FALSE(coinDisplayShown());
+}
+
+TEST_F(PopupControlsTest, GamePausedIsClearedOnlyByACloseWithAnEmptyStack) {
+    DataHolder::gamePaused = true;
+    openSettled(&PopupControls::TriggerPause);
+    pc().orderedMethods.push("TriggerCandyShop");
+    pc().TrigClose();
+    EXPECT_TRUE(DataHolder::gamePaused);
+    frames(30);
+    pc().TrigClose();
+    EXPECT_FALSE(DataHolder::gamePaused);
+}
+
+// A failed ad from the get-lives popup: its error message replaces the popup, and closing the
+// message brings the get-lives popup back in the same close.
+TEST_F(PopupControlsTest, CloseMovesTheFailTargetOntoTheStackAndReopensIt) {
+    openSettled(&PopupControls::TriggerGetLives);
+    DataHolder::onFailTarget = "TriggerGetLives";
+    pc().TriggerGeneric(text(47), text(48), 0, false, true, true, "");
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "Generic");
+    pc().TrigClose();
+    EXPECT_EQ(DataHolder::onFailTarget, "");
+    EXPECT_FALSE(DataHolder::updateLifeTimer);
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "GetLives");
+    EXPECT_TRUE(DataHolder::updateLifeTimer);
+}
+
+TEST_F(PopupControlsTest, CloseWithNothingOpenIsSilentButStillRunsTheBackSteps) {
+    pc().orderedMethods.push("TriggerGetLives");
+    pc().TrigClose();
+    EXPECT_FALSE(anim().isTriggerSet("Close"));
+    EXPECT_EQ(played(), Strings{});
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "GetLives");
+}
+
+TEST_F(PopupControlsTest, TransitionSoundsEvenWhenTheIgnoreFlagIsUpAndLeavesItUp) {
+    pc().ignoreNextOrderedSound = true;
+    pc().TriggerTransition();
+    EXPECT_EQ(played(), Strings{"0@1"});
+    EXPECT_TRUE(pc().ignoreNextOrderedSound);
+    EXPECT_FALSE(pc().isPopupOpen);
+    frames(10);
+    EXPECT_EQ(pc().currentPopup(), "Transition");
+    seconds(1);  // the curtain goes by itself
+    EXPECT_EQ(pc().currentPopup(), "Idle");
+}
+
+TEST_F(PopupControlsTest, GenericPopupFillsItsLabelsAndHonoursTheSoundRules) {
+    pc().TriggerGeneric("Header", "Body", -1, true, false, false, "Go");
+    EXPECT_EQ(played(), Strings{});
+    EXPECT_TRUE(pc().isPopupOpen);
+    EXPECT_EQ(pc().genericHeaderTMP->text, "Header");
+    EXPECT_EQ(pc().genericBodyTMP->text, "Body");
+    EXPECT_EQ(pc().genericBodyTMP->verticalAlignment, VAlign::Top);
+    EXPECT_FALSE(pc().xGenericGO->activeSelf());
+    frames(30);
+    EXPECT_TRUE(shown(pc().genericButtonAnim));
+    EXPECT_EQ(pc().genericButtonAnim->object().getInChildren<Label>()->text, "Go");
+
+    pc().ignoreNextOrderedSound = true;
+    pc().TriggerGeneric("H", "B", 3, false, true, true, "");
+    EXPECT_EQ(played(), Strings{});
+    EXPECT_FALSE(pc().ignoreNextOrderedSound);
+    EXPECT_EQ(pc().genericBodyTMP->verticalAlignment, VAlign::Middle);
+    EXPECT_TRUE(pc().xGenericGO->activeSelf());
+    pc().TriggerGeneric("H", "B", 3, false, true, true, "");  // "Generic" still pending
+    EXPECT_EQ(played(), Strings{});
+    frames(30);
+    pc().TriggerGeneric("H", "B", 3, false, true, true, "");
+    EXPECT_EQ(played(), Strings{"3@1"});
+
+    pc().TrigClose();
+    frames(30);
+    EXPECT_FALSE(shown(pc().genericButtonAnim));
+}
+
+TEST_F(PopupControlsTest, ActionButtonsRunTheirOneActionAndNothingWithoutOne) {
+    Strings calls;
+    pc().TriggerGeneric("", "", -1, true, true, true, "Act");
+    pc().genericYesButtonAnim->setTrigger("Entry");
+    pc().genericNoButtonAnim->setTrigger("Entry");
+    frames(30);
+    press("ActionGeneric");
+    press("ActionGenericYES");
+    EXPECT_TRUE(calls.empty());  // nothing set: nothing happens, the popup stays
+    EXPECT_TRUE(pc().isPopupOpen);
+
+    pc().genericButtonDelegate = [&] { calls.push_back("action"); };
+    pc().genericYESButtonDelegate = [&] { calls.push_back("yes"); };
+    pc().genericNOButtonDelegate = [&] { calls.push_back("no"); };
+    press("ActionGeneric");
+    press("ActionGenericYES");
+    press("ActionGenericNO");
+    press("ActionGenericNO");
+    EXPECT_EQ(calls, (Strings{"action", "yes", "no", "no"}));
+}
+
+TEST_F(PopupControlsTest, RatingPromptAnsweredYesTwiceOpensTheStorePage) {
+    pc().genericYESButtonDelegate = [this] { pc().ShowRating(); };
+    pc().genericNOButtonDelegate = [this] { pc().CancelGenericWithButtons(); };
+    pc().ShowRating();
+    EXPECT_EQ(pc().genericBodyTMP->text, text(73));
+    EXPECT_TRUE(DataHolder::DataLight().hasRatedGame);
+    EXPECT_NE(test::readFile(DataHolder::lightFilePath()).find("\"hasRatedGame\":true"), std::string::npos);
+    frames(30);
+    EXPECT_EQ(pc().genericYesButtonAnim->object().getInChildren<Label>()->text, text(69));
+    EXPECT_EQ(pc().genericNoButtonAnim->object().getInChildren<Label>()->text, text(70));
+
+    press("ActionGenericYES");
+    EXPECT_FALSE(pc().isPopupOpen);
+    seconds(0.3f);
+    EXPECT_FALSE(pc().isPopupOpen);
+    seconds(0.2f);  // the second question 0.4 s after the first answer
+    EXPECT_TRUE(pc().isPopupOpen);
+    EXPECT_EQ(pc().genericBodyTMP->text, text(79));
+    frames(30);
+    EXPECT_EQ(pc().genericYesButtonAnim->object().getInChildren<Label>()->text, text(32));
+    EXPECT_EQ(pc().genericNoButtonAnim->object().getInChildren<Label>()->text, text(31));
+
+    press("ActionGenericYES");
+    EXPECT_FALSE(pc().isPopupOpen);
+    EXPECT_EQ(urls.opened, Strings{"market://details?id=" + pc().store.packageId});
+    frames(30);
+    EXPECT_FALSE(shown(pc().genericYesButtonAnim));
+    pc().ShowRating();  // step 3 and on: nothing
+    EXPECT_FALSE(pc().isPopupOpen);
+    EXPECT_EQ(pc().ratingSteps, 4);
+}
+
+TEST_F(PopupControlsTest, RatingPromptAnsweredNoOnlyCloses) {
+    pc().genericNOButtonDelegate = [this] { pc().CancelGenericWithButtons(); };
+    pc().ShowRating();
+    frames(30);
+    played();
+    press("ActionGenericNO");
+    EXPECT_FALSE(pc().isPopupOpen);
+    EXPECT_EQ(played(), Strings{"1@0.6"});
+    seconds(1);
+    EXPECT_FALSE(pc().isPopupOpen);
+    EXPECT_TRUE(urls.opened.empty());
+}
+
+TEST_F(PopupControlsTest, StoreUpdatePromptUsesItsTextsAndNoSound) {
+    pc().ShowStoreUpdate();
+    EXPECT_EQ(played(), Strings{});
+    EXPECT_EQ(pc().genericHeaderTMP->text, text(83));
+    EXPECT_EQ(pc().genericBodyTMP->text, text(84));
+    EXPECT_EQ(pc().genericBodyTMP->verticalAlignment, VAlign::Top);
+    frames(30);
+    EXPECT_EQ(pc().genericYesButtonAnim->object().getInChildren<Label>()->text, text(85));
+    EXPECT_EQ(pc().genericNoButtonAnim->object().getInChildren<Label>()->text, text(31));
+}
+
+TEST_F(PopupControlsTest, TrophyIsAGenericMessageWithItsTexts) {
+    pc().TriggerTrophy();
+    EXPECT_EQ(played(), Strings{"0@1"});
+    EXPECT_EQ(pc().genericHeaderTMP->text, text(77));
+    EXPECT_EQ(pc().genericBodyTMP->text, text(78));
+    EXPECT_TRUE(pc().xGenericGO->activeSelf());
+    frames(30);
+    EXPECT_FALSE(shown(pc().genericButtonAnim));
+}
+
+TEST_F(PopupControlsTest, AcceptingThePrivacyPromptSavesClosesSoundsAndHidesItsControls) {
+    // As the start-up shows it.
+    pc().TriggerGeneric(text(86), "", -1, false, false, false, "");
+    Object& controls = *pc().agreeAnim->object().parent();
+    controls.setActive(true);
+    pc().agreeAnim->setTrigger("Entry");
+    frames(30);
+    press("ActionAcceptOneShotPP");
+    EXPECT_TRUE(DataHolder::DataLight().hasAcceptedOneShotPP);
+    EXPECT_NE(test::readFile(DataHolder::lightFilePath()).find("\"hasAcceptedOneShotPP\":true"), std::string::npos);
+    EXPECT_FALSE(pc().isPopupOpen);
+    EXPECT_EQ(played(), (Strings{"1@0.6", "0@1"}));
+    seconds(0.4f);
+    EXPECT_TRUE(controls.activeSelf());
+    seconds(0.2f);
+    EXPECT_FALSE(controls.activeSelf());
+}
+
+TEST_F(PopupControlsTest, LinksOpenTheirAddressesAndLeavingQuits) {
+    const std::pair<void (PopupControls::*)(), std::string> links[] = {
+        {&PopupControls::ActionVisitSitePP, pc().store.webPage},
+        {&PopupControls::ActionVisitSiteTermsOfUse, pc().store.webPage},
+        {&PopupControls::ActionGoToBramblerooGamesStore, "market://developer?id=Brambleroo+Games"},
+        {&PopupControls::RedirectToGameStore, "market://details?id=" + pc().store.packageId},
+    };
+    for (const auto& [op, url] : links) {
+        urls.opened.clear();
+        (pc().*op)();
+        EXPECT_EQ(urls.opened, Strings{url});
+    }
+    EXPECT_FALSE(engine->quitRequested());
+    pc().TriggerQuit();
+    frames(30);
+    press("ActionLeaveGame");
+    EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(PopupControlsTest, StarSoundsOnlyForTheStarsEarned) {
+    const struct {
+        int earned, index;
+        Strings sound;
+    } rows[] = {{2, 1, {"5@0.6"}}, {2, 2, {"6@0.6"}}, {2, 3, {}}, {3, 3, {"7@0.6"}}, {0, 1, {}}};
+    for (const auto& r : rows) {
+        DataHolder::numStarsEarned = r.earned;
+        pc().PlayStarSound(r.index);
+        EXPECT_EQ(played(), r.sound) << r.earned << " stars, star " << r.index;
+    }
+    pc().PlayAudioOnceShot(13);
+    EXPECT_EQ(played(), Strings{"13@1"});
+}
+
+TEST_F(PopupControlsTest, ResetReturnsTheScrollPanelsUnlessToldToSkipOnce) {
+    Object& list = parts.popupCanvas->addChild("List");
+    auto& panel = list.add<LayoutPanel>();
+    pc().layoutGroups = {&panel};
+    list.setAnchoredPosition({0, 420});
+    pc().tempIgnoreReset = true;
+    pc().Reset();
+    EXPECT_FALSE(pc().tempIgnoreReset);
+    EXPECT_EQ(list.anchoredPosition().y, 420);
+    pc().Reset();
+    EXPECT_EQ(list.anchoredPosition().y, 0);
+}
+
+// Every popup's close button is called TrigClose: a script's press finds the one on screen.
+TEST_F(PopupControlsTest, PressByNameFindsTheCloseButtonOfThePopupOnScreen) {
+    openSettled(&PopupControls::TriggerGetLives);
+    press("TrigClose");
+    EXPECT_FALSE(pc().isPopupOpen);
+    openSettled(&PopupControls::TriggerQuit);
+    press("TrigClose");
+    EXPECT_FALSE(pc().isPopupOpen);
+    EXPECT_FALSE(engine->quitRequested());
+}
+
+TEST_F(PopupControlsTest, TheBackdropCatchesClicksOnlyWhileAPopupIsOpen) {
+    auto* events = EventSystem::find(scene());
+    ASSERT_NE(events, nullptr);
+    const Vec2 corner{-500, -900};
+    EXPECT_EQ(events->raycast(corner), nullptr);
+    openSettled(&PopupControls::TriggerPause);
+    ASSERT_NE(events->raycast(corner), nullptr);
+    EXPECT_EQ(events->raycast(corner)->name, "Backdrop");
+    pc().TrigClose();
+    frames(30);
+    EXPECT_EQ(events->raycast(corner), nullptr);
+}
+
+}  // namespace
+}  // namespace qv
