@@ -56,8 +56,8 @@ public:
     /// Advances a fade by the scene's frame time.
     void CustomUpdate();
     /// Asks for track `clipIndex` with an optional fade-out and fade-in of `time` seconds each.
-    /// A request never cancels a fade under way; without a fade-out the clip is put on at once
-    /// (playback is not restarted).
+    /// A request never cancels a fade under way; without a fade-out the clip is put on at once,
+    /// without a call to play (a playing source goes on with it, a stopped one stays stopped).
     void MusicFadeOutIn(int clipIndex, bool applyFadeOut, bool applyFadeIn, float time);
     /// Effect `clipIndex` once at min(volume, the sound setting); effects may overlap.
     void PlaySoundOneShotVol(int clipIndex, float volume);
