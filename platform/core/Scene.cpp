@@ -95,6 +95,7 @@ void Scene::registerComponent(Component& c) {
 }
 
 void Scene::forgetComponent(const Component& c) {
+    ++removals_;
     components_.erase(std::remove(components_.begin(), components_.end(), &c), components_.end());
     cancelAll(c);
     stopRoutines(c);
@@ -139,8 +140,12 @@ void Scene::frame(float dt) {
 
     for (auto& s : systems_[Phase::Input]) s(*this, dt);
 
-    auto alive = [this](Component* c) {
-        return std::find(components_.begin(), components_.end(), c) != components_.end();
+    // A component of a snapshot is still in the scene unless one left since the snapshot was
+    // taken (rare), so the list is searched only then.
+    unsigned long long removalsAtSnapshot = removals_;
+    auto alive = [this, &removalsAtSnapshot](Component* c) {
+        return removals_ == removalsAtSnapshot ||
+               std::find(components_.begin(), components_.end(), c) != components_.end();
     };
     auto snapshot = components_;
     for (Component* c : snapshot)
@@ -149,12 +154,14 @@ void Scene::frame(float dt) {
             c->OnStart();
         }
     snapshot = components_;
+    removalsAtSnapshot = removals_;
     for (Component* c : snapshot)
         if (alive(c) && c->started_ && c->isActiveAndEnabled()) c->OnUpdate(dt);
 
     // Delayed calls that are due now, in due order; calls scheduled while these run wait for a
     // later frame even with a delay of 0.
     std::vector<Call> due;
+    removalsAtSnapshot = removals_;
     for (auto it = calls_.begin(); it != calls_.end();) {
         if (it->due <= time_ + kTimeEpsilon) {
             due.push_back(*it);
@@ -163,9 +170,8 @@ void Scene::frame(float dt) {
             ++it;
         }
     }
-    std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
     for (const Call& call : due)
         if (alive(call.owner)) call.owner->callByName(call.name);
 
@@ -174,6 +180,7 @@ void Scene::frame(float dt) {
     for (auto& s : systems_[Phase::Physics]) s(*this, dt);
 
     snapshot = components_;
+    removalsAtSnapshot = removals_;
     for (Component* c : snapshot)
         if (alive(c) && c->isActiveAndEnabled()) c->OnAnimate(dt);
 }
@@ -192,9 +199,9 @@ void Scene::schedule(Component& owner, const std::string& n, float delay) {
 }
 
 void Scene::cancel(const Component& owner, const std::string& n) {
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
-                                [&](const Call& c) { return c.owner == &owner && c.name == n; }),
-                 calls_.end());
+    calls_.erase(
+        std::remove_if(calls_.begin(), calls_.end(), [&](const Call& c) { return c.owner == &owner && c.name == n; }),
+        calls_.end());
 }
 
 void Scene::cancelAll(const Component& owner) {
@@ -240,18 +247,22 @@ void Scene::stopRoutines(const Component& owner) {
 }
 
 bool Scene::isRoutineRunning(RoutineId id) const {
-    return std::any_of(routines_.begin(), routines_.end(),
-                       [&](auto& r) { return r.id.value == id.value && r.handle; });
+    return std::any_of(routines_.begin(), routines_.end(), [&](auto& r) { return r.id.value == id.value && r.handle; });
 }
 
 bool Scene::routineReady(const RunningRoutine& r, bool endOfFramePhase) const {
     const WaitState& w = r.handle.promise().wait;
     switch (w.kind) {
-        case WaitState::Kind::EndOfFrame: return endOfFramePhase;
-        case WaitState::Kind::Seconds: return !endOfFramePhase && time_ + kTimeEpsilon >= w.until;
-        case WaitState::Kind::NextFrame: return !endOfFramePhase && frame_ > w.frame;
-        case WaitState::Kind::Until: return !endOfFramePhase && (!w.condition || w.condition());
-        case WaitState::Kind::None: return !endOfFramePhase;
+        case WaitState::Kind::EndOfFrame:
+            return endOfFramePhase;
+        case WaitState::Kind::Seconds:
+            return !endOfFramePhase && time_ + kTimeEpsilon >= w.until;
+        case WaitState::Kind::NextFrame:
+            return !endOfFramePhase && frame_ > w.frame;
+        case WaitState::Kind::Until:
+            return !endOfFramePhase && (!w.condition || w.condition());
+        case WaitState::Kind::None:
+            return !endOfFramePhase;
     }
     return false;
 }

@@ -114,6 +114,8 @@ private:
     float dt_ = 0;
     double time_ = 0;
     unsigned long long frame_ = 0;
+    /// Counts components leaving the scene, so a phase knows when its snapshot may hold gone ones.
+    unsigned long long removals_ = 0;
 };
 
 }  // namespace qv
