@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/AutoPlayer.h"
 #include "app/Scenes.h"
 #include "boot/GameServicesInit.h"
 #include "platform/core/Clock.h"
@@ -93,7 +94,7 @@ Game::~Game() {
 
 long long Game::defaultFrameLimit() const {
     if (options_.frames) return *options_.frames;
-    if (!options_.headless) return -1;
+    if (!options_.headless || options_.autoplay) return -1;
     long long limit = 240;  // the boot and the first moments of the main scene
     if (!script_.empty()) limit = std::max(limit, script_.back().frame + 60);
     return limit;
@@ -133,11 +134,21 @@ void Game::applyEvent(const ScriptEvent& e) {
 bool Game::beforeFrame(long long framesRun) {
     const long long frame = framesRun + 1;  // script frames count from 1
     while (nextEvent_ < script_.size() && script_[nextEvent_].frame <= frame) applyEvent(script_[nextEvent_++]);
+    // The shortcuts into a level wait for the main scene's first frame (its start-up has run).
+    if (framesRun < 1) return true;
+    if (autoPlayer_) return autoPlayer_->beforeFrame();
+    if (options_.level && !levelStarted_) {
+        levelStarted_ = true;
+        AutoPlayer::StartLevel(*options_.level - 1);
+    }
     return true;
 }
 
 int Game::run() {
-    engine_->loadScene("Boot");
+    // --level and --autoplay skip the boot and go straight to the main scene.
+    const bool shortcut = options_.level || options_.autoplay;
+    engine_->loadScene(shortcut ? "MainMenu" : "Boot");
+    if (options_.autoplay) autoPlayer_ = std::make_unique<AutoPlayer>(*engine_, *input_, *options_.autoplay);
     std::unique_ptr<Backend> backend;
     if (options_.headless) {
         backend = std::make_unique<HeadlessBackend>(context_);
@@ -155,7 +166,7 @@ int Game::run() {
     };
     backend->run(*engine_, defaultFrameLimit(), [this](long long n) { return beforeFrame(n); });
 
-    int code = 0;
+    int code = autoPlayer_ && autoPlayer_->stuck() ? 1 : 0;
     if (!options_.screenshot.empty() && engine_->scene()) {
         std::string error;
         if (!savePng(*engine_->scene(), options_.screenshot, 1080, 1920, &error)) {

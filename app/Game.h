@@ -22,6 +22,7 @@ class Resources;
 class LocalAnalytics;
 class UrlOpener;
 class FontSource;
+class AutoPlayer;
 
 /// One run of the game: the services, the engine with its two scenes, and the backend that
 /// drives it (a window, or headless frames with scripted input).
@@ -57,6 +58,9 @@ private:
     std::unique_ptr<UrlOpener> urls_;
     std::unique_ptr<FontSource> fonts_;
     std::unique_ptr<Engine> engine_;
+    /// --autoplay's player; --level's start happens once, after the main scene's first frame.
+    std::unique_ptr<AutoPlayer> autoPlayer_;
+    bool levelStarted_ = false;
 };
 
 /// The report written by --report: a JSON summary of the game as it stands.

@@ -1,8 +1,314 @@
+// The play field (a world root with the play camera: the framed field, its bounds, the
+// background's tap collider, the ball template and pool, the burst effects) and the play
+// screen's interface (subject title, word display, backspace, pause, ability slots, and the
+// win's rays and result).
+
+#include <string>
+
 #include "app/scene/MainSceneParts.h"
+#include "menu/GameManager_MainMenu.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorPresets.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Object.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/AlphaGroup.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ParticleEmitter.h"
+#include "platform/ui/SpriteRenderer.h"
+#include "play/AbilityEffects.h"
+#include "play/BubbleManager.h"
+#include "play/BubblePrefab.h"
+#include "play/SpriteAutoSizer.h"
 
 namespace qv {
 
-// Filled in with the play field.
-void buildPlayField(MainSceneParts& parts) { (void)parts; }
+namespace {
+
+// --- the field's layout, in world units (the camera shows 6.8 up and down from the centre) ----
+constexpr float kCameraSize = 6.8f;
+constexpr float kFieldTop = 4.0f;
+constexpr float kFloorY = -4.55f;
+// The side bounds' anchors; the screen fit moves the bounds themselves around these.
+constexpr float kBoundAnchorX = 2.53f;
+// The backdrop and the background collider are drawn and sized in their own units, scaled so
+// that the screen fit's widths match the bounds (22.7 x 0.371 = the widest field, 11.5 x 0.371
+// the narrowest).
+constexpr float kBackdropScale = 0.371f;
+constexpr float kBgColliderScale = 0.518f;
+constexpr float kFrameWidth = 0.15f;
+constexpr Vec2 kSpawnAnchor{0, -1.3f};
+
+// --- colours ------------------------------------------------------------------------------------
+const Color kNavy = Color::rgb(34, 42, 92);
+const Color kGold = Color::rgb(255, 196, 58);
+const Color kPanel{1, 1, 1, 0.95f};
+
+Object& node(Object& parent, const std::string& name, Vec2 pos, Vec2 size = {0, 0}) {
+    Object& o = parent.addChild(name);
+    o.localPosition = {pos.x, pos.y, 0};
+    o.size = size;
+    return o;
+}
+
+Image& panel(Object& parent, const std::string& name, Image::Shape shape, Color c, Vec2 pos, Vec2 size,
+             float radius = 24, bool blocksTaps = false) {
+    Image& img = node(parent, name, pos, size).add<Image>(shape, c, radius);
+    img.raycastTarget = blocksTaps;
+    return img;
+}
+
+Label& label(Object& parent, const std::string& name, std::string text, float fontSize, Color c, Vec2 pos, Vec2 box,
+             bool bold = true) {
+    Label& l = node(parent, name, pos, box).add<Label>(std::move(text), fontSize, c);
+    l.bold = bold;
+    return l;
+}
+
+SpriteRenderer& sprite(Object& parent, const std::string& name, SpriteRenderer::Shape shape, Color c, Vec2 pos,
+                       Vec2 size) {
+    SpriteRenderer& s = node(parent, name, pos).add<SpriteRenderer>();
+    s.shape = shape;
+    s.color = c;
+    s.size = size;
+    return s;
+}
+
+/// A round button of the play screen with an Entry/Exit animator; `onClick` may be empty.
+Button& roundButton(Object& parent, const std::string& name, Vec2 pos, float diameter, Color face) {
+    Object& o = node(parent, name, pos, {diameter, diameter});
+    Image& ring = o.add<Image>(Image::Shape::Circle, Color{1, 1, 1, 1});
+    ring.raycastTarget = true;
+    panel(o, "Face", Image::Shape::Circle, face, {0, 0}, {diameter - 14, diameter - 14});
+    panel(o, "Shine", Image::Shape::Circle, Color{1, 1, 1, 0.35f}, {-diameter * 0.17f, diameter * 0.2f},
+          {diameter * 0.22f, diameter * 0.22f});
+    auto& button = o.add<Button>();
+    button.targetGraphic = &ring;
+    return button;
+}
+
+// --- the field ----------------------------------------------------------------------------------
+
+/// A side bound: a tall, thick box whose inner face is the anchor's x (the box reaches away
+/// from the field, so fast balls cannot tunnel through it), reaching well above the field so
+/// that balls dropped from high rows stay inside.
+Object& sideBound(Object& frame, PhysicsWorld& world, const std::string& name, float side) {
+    Object& anchor = node(frame, name + "Anchor", {side * kBoundAnchorX, 0});
+    Object& bound = node(anchor, name, {0, 0});
+    auto& box = bound.add<BoxCollider2D>(world);
+    box.size = {2, 40};
+    box.offset = {side * 1, 12};
+    box.friction = 0.2f;
+    box.restitution = 0.1f;
+    return bound;
+}
+
+ParticleEmitter& burst(Object& field, int index) {
+    Object& holder = node(field, "BasicBurst" + std::to_string(index), {0, 0});
+    auto& ps = node(holder, "Particles", {0, 0}).add<ParticleEmitter>();
+    ps.look = ParticleEmitter::Look::SoftDot;
+    ps.burstCount = 28;
+    ps.lifetimeMin = 0.35f;
+    ps.lifetimeMax = 0.75f;
+    ps.speedMin = 1.5f;
+    ps.speedMax = 4.5f;
+    ps.sizeMin = 0.14f;
+    ps.sizeMax = 0.32f;
+    ps.emitBox = {0.7f, 0.7f};
+    ps.endSizeFactor = 0.2f;
+    ps.gravity = {0, -5};
+    ps.drag = 1.8f;
+    ps.startColor = Color::rgb(255, 214, 140);
+    ps.colorJitter = 0.45f;
+    ps.fadeOut = 0.5f;
+    ps.seed(97u + static_cast<uint32_t>(index));
+    return ps;
+}
+
+void buildField(MainSceneParts& parts, BubbleManager& bMS) {
+    Object& field = *parts.field;
+    PhysicsWorld& world = *parts.physics;
+    auto& camera = field.add<Camera>();
+    camera.orthographicSize = kCameraSize;
+    bMS.cami = &camera;
+    bMS.physics = &world;
+    // The background takes taps only: nothing collides with its layer.
+    for (int layer = 0; layer < 32; ++layer) world.setLayerCollision(Layers::Bg, layer, false);
+
+    auto& fit = field.add<SpriteAutoSizer>();
+
+    // Everything that frames the field is shown only while a level is on screen.
+    Object& frame = node(field, "FieldFrame", {0, 0});
+    bMS.colliders.push_back(&frame);
+
+    Object& backdrop = node(frame, "FieldBackdrop", {0, (kFieldTop + kFloorY - kFrameWidth) / 2});
+    backdrop.localScale = {kBackdropScale, kBackdropScale, 1};
+    SpriteRenderer& pane = sprite(backdrop, "Pane", SpriteRenderer::Shape::RoundedBox, Color{0.07f, 0.1f, 0.26f, 0.62f},
+                                  {0, 0}, {13.99f, (kFieldTop - kFloorY + kFrameWidth) / kBackdropScale});
+    pane.cornerRadius = 0.3f / kBackdropScale;
+    pane.outlineWidth = kFrameWidth / kBackdropScale;
+    pane.outlineColor = Color{1, 1, 1, 0.85f};
+    fit.iconSprite = &pane;
+
+    fit.leftCollider = &sideBound(frame, world, "LeftBound", -1);
+    fit.rightCollider = &sideBound(frame, world, "RightBound", +1);
+    Object& floor = node(frame, "Floor", {0, kFloorY});
+    auto& floorBox = floor.add<BoxCollider2D>(world);
+    floorBox.size = {14, 2};
+    floorBox.offset = {0, -1};
+    floorBox.friction = 0.5f;
+    floorBox.restitution = 0.1f;
+
+    // The background: lies on its side, so the screen fit's "height" spans the field's width.
+    Object& bg = node(frame, "Background", {0, (kFieldTop + kFloorY) / 2});
+    bg.layer = Layers::Bg;
+    bg.localEuler.z = 90;
+    bg.localScale = {kBgColliderScale, kBgColliderScale, 1};
+    auto& bgBox = bg.add<BoxCollider2D>(world);
+    bgBox.size = {(kFieldTop - kFloorY) / kBgColliderScale, 9.43f};
+    bgBox.isTrigger = true;
+    fit.bgCollider = &bgBox;
+    frame.setActive(false);
+
+    // The ball template, switched off, outside the anchor: copies of it fill the pool.
+    Object& tmpl = node(field, "Bubble", {0, 0});
+    tmpl.setActive(false);
+    BubblePrefab::Build(tmpl, world);
+    tmpl.localScale = {SpriteAutoSizer::wideScale, SpriteAutoSizer::wideScale, 1};
+    bMS.bubbleTemplate = &tmpl;
+    fit.spawnTemplateScale = &tmpl;
+
+    Object& spawn = node(field, "SpawnPoint", kSpawnAnchor);
+    bMS.spawnPoint = &spawn;
+
+    // Drawn above the balls.
+    for (int k = 0; k < 3; ++k) bMS.psBasicBurst.push_back(&burst(field, k));
+}
+
+// --- the play screen ----------------------------------------------------------------------------
+
+void buildAbilitySlot(Object& screen, BubbleManager& bMS, int index) {
+    static const char* names[] = {"AbilA", "AbilB", "AbilC"};
+    static const Color faces[] = {Color::rgb(232, 84, 120), Color::rgb(250, 168, 40), Color::rgb(72, 170, 230)};
+    const float x = -300.f + 300.f * static_cast<float>(index);
+    Button& button = roundButton(screen, names[index], {x, -805}, 150, faces[index]);
+    Object& o = button.object();
+    o.add<AlphaGroup>();
+    // AbilityEffects.SelecteAbility(index) (abilities issue) is bound to the button here.
+    switch (index) {
+        case 0:  // pins a word's pieces alike: three balls of one colour
+            for (int i = 0; i < 3; ++i)
+                panel(o, "Dot" + std::to_string(i), Image::Shape::Circle, Color{1, 1, 1, 1},
+                      {-34.f + 34.f * static_cast<float>(i), (i == 1 ? 14.f : -8.f)}, {34, 34});
+            break;
+        case 1:  // reveals a word's capital start
+            label(o, "Icon", "Ab", 64, Color{1, 1, 1, 1}, {0, 0}, {130, 90});
+            panel(o, "Star", Image::Shape::Circle, kGold, {38, 38}, {30, 30});
+            break;
+        default:  // joins two pieces
+            panel(o, "Left", Image::Shape::Circle, Color{1, 1, 1, 1}, {-26, 0}, {44, 44});
+            panel(o, "Right", Image::Shape::Circle, Color{1, 1, 1, 0.75f}, {22, 0}, {52, 52});
+            break;
+    }
+    bMS.abilAnim[static_cast<size_t>(index)] = &AnimatorPresets::entryExit(o);
+}
+
+void buildPlayScreen(MainSceneParts& parts, BubbleManager& bMS) {
+    Object& screen = node(*parts.gameCanvas, "GameScreen", {0, 0}, {1080, 1920});
+    Animator& gameAnim = AnimatorPresets::screen(screen);
+    if (parts.gMMS && !parts.gMMS->gameAnim) parts.gMMS->gameAnim = &gameAnim;
+
+    // Top bar: pause, the subject on its backdrop.
+    panel(screen, "TopBar", Image::Shape::RoundedRect, Color{0.1f, 0.13f, 0.32f, 0.9f}, {0, 868}, {1050, 156}, 40,
+          true);
+    Object& titleBox = node(screen, "Subject", {48, 868}, {760, 116});
+    SpriteRenderer& backdrop =
+        sprite(titleBox, "SubjectBackdrop", SpriteRenderer::Shape::RoundedBox, bMS.transparent, {0, 0}, {760, 108});
+    backdrop.cornerRadius = 54;
+    bMS.iconBgRend = &backdrop;
+    bMS.iconBgColor = Color::rgb(255, 170, 60);
+    Label& shadow = label(titleBox, "TitleB", "", 58, Color{0, 0, 0, 0.3f}, {3, -4}, {720, 100});
+    shadow.wrap = false;
+    bMS.titleBTMP = &shadow;
+    Label& title = label(titleBox, "Title", "", 58, Color{1, 1, 1, 1}, {0, 0}, {720, 100});
+    title.wrap = false;
+    bMS.titleTMP = &title;
+
+    Button& pause = roundButton(screen, "PauseGame", {-446, 868}, 116, Color::rgb(86, 112, 220));
+    for (int i = 0; i < 2; ++i)
+        panel(pause.object(), "Bar" + std::to_string(i), Image::Shape::RoundedRect, Color{1, 1, 1, 1},
+              {i == 0 ? -13.f : 13.f, 0}, {16, 46}, 8);
+    pause.onClick.add([&bMS] { bMS.PauseGame(); });
+    bMS.pauseAnim = &AnimatorPresets::entryExit(pause.object());
+
+    // The word being spelled.
+    Object& wordBox = node(screen, "WordPanel", {-44, 690}, {820, 136});
+    Image& wordPanel = wordBox.add<Image>(Image::Shape::RoundedRect, kPanel, 46);
+    wordPanel.raycastTarget = true;
+    wordPanel.outlineWidth = 6;
+    wordPanel.outlineColor = Color::rgb(120, 140, 230);
+    bMS.wordCompletionDefColor = kNavy;
+    bMS.wordCompletionColor = Color::rgb(40, 178, 92);
+    Label& word = label(wordBox, "WordDisplay", "", 78, kNavy, {0, 0}, {780, 120});
+    word.wrap = false;
+    bMS.wordDisplay = &word;
+
+    Button& back = roundButton(screen, "Backspace", {436, 690}, 124, Color::rgb(244, 110, 72));
+    label(back.object(), "Icon", "\xE2\x86\x90", 70, Color{1, 1, 1, 1}, {-2, 4}, {100, 100});
+    back.onClick.add([&bMS] { bMS.Backspace(); });
+    auto& backGroup = back.object().add<AlphaGroup>();
+    backGroup.alpha = 0;
+    bMS.backspaceCG = &backGroup;
+
+    for (int i = 0; i < 3; ++i) buildAbilitySlot(screen, bMS, i);
+
+    // The win: turning rays behind the result, shown by the win until the victory panel does.
+    Object& result = node(*parts.gameCanvas, "LevelResult", {0, 120}, {1080, 1920});
+    for (int side = 0; side < 2; ++side) {
+        Object& rays = node(result, side == 0 ? "RaysLeft" : "RaysRight", {0, 0});
+        for (int i = 0; i < 9; ++i) {
+            Object& arm = node(rays, "Ray" + std::to_string(i), {0, 0});
+            arm.localEuler.z = 40.f * static_cast<float>(i) + (side == 0 ? 0.f : 20.f);
+            Image& ray = panel(arm, "Beam", Image::Shape::Rect, Color{1, 0.86f, 0.4f, 0}, {0, 520}, {96, 1040});
+            ray.gradient = true;
+            ray.gradientColor = Color{1, 0.9f, 0.5f, side == 0 ? 0.42f : 0.3f};
+        }
+        (side == 0 ? bMS.effectRadialLeft : bMS.effectsRadialRight) = &rays;
+    }
+    Object& card = node(result, "Card", {0, 0}, {840, 560});
+    Image& cardImage = card.add<Image>(Image::Shape::RoundedRect, kPanel, 56);
+    cardImage.outlineWidth = 8;
+    cardImage.outlineColor = kGold;
+    bMS.resultTitleTMP = &label(card, "Title", "", 74, kNavy, {0, 190}, {800, 100});
+    Label& stars = label(card, "Stars", "", 120, kGold, {0, 50}, {800, 150});
+    stars.outline = true;
+    stars.outlineColor = Color::rgb(200, 120, 20);
+    stars.outlineWidth = 3;
+    bMS.resultStarsTMP = &stars;
+    Label& details = label(card, "Details", "", 54, kNavy, {0, -150}, {800, 200}, false);
+    details.lineSpacing = 1.15f;
+    bMS.resultTMP = &details;
+    result.setActive(false);
+    bMS.resultPanel = &result;
+}
+
+}  // namespace
+
+void buildPlayField(MainSceneParts& parts) {
+    Object& holder = node(*parts.managers, "BubbleManager", {0, 0});
+    holder.add<AbilityEffects>();
+    BubbleManager& bMS = holder.add<BubbleManager>();
+    bMS.gMMS = parts.gMMS;
+    bMS.tmpMatDefault = {true, Color{0, 0, 0, 0.4f}, 0.035f};
+    bMS.tmpMatStroke = {true, Color{0, 0, 0, 1}, 0.07f};
+    buildField(parts, bMS);
+    buildPlayScreen(parts, bMS);
+    parts.bMS = &bMS;
+    if (parts.gMMS && !parts.gMMS->bMS) parts.gMMS->bMS = &bMS;
+}
 
 }  // namespace qv

@@ -1,0 +1,170 @@
+#include "app/AutoPlayer.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "menu/GameManager_MainMenu.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Object.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Label.h"
+#include "play/AbilityEffects.h"
+#include "play/BubbleItem.h"
+#include "play/BubbleManager.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+namespace {
+
+bool usable(const BubbleItem* b) {
+    return b && b->object().activeInHierarchy() && !b->selfFade && !b->ignoreMe && b->txt;
+}
+
+/// Balls (not in `taken`) whose labels, in order, spell `word` (lower case); empty if none.
+std::vector<BubbleItem*> spell(const std::string& word, const std::vector<BubbleItem*>& balls,
+                               std::vector<BubbleItem*>& taken) {
+    if (word.empty()) return taken;
+    for (BubbleItem* b : balls) {
+        if (!usable(b) || std::find(taken.begin(), taken.end(), b) != taken.end()) continue;
+        const std::string piece = text::toLower(b->txt->text);
+        if (piece.empty() || word.compare(0, piece.size(), piece) != 0) continue;
+        taken.push_back(b);
+        std::vector<BubbleItem*> found = spell(word.substr(piece.size()), balls, taken);
+        if (!found.empty()) return found;
+        taken.pop_back();
+    }
+    return {};
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(Engine& engine, Input& input, int levelsToWin, std::FILE* out)
+    : engine_(engine), input_(input), toWin_(levelsToWin), out_(out) {}
+
+int AutoPlayer::NextLevelToWin() {
+    return std::min(static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size()), 999);
+}
+
+void AutoPlayer::StartLevel(int level) {
+    BubbleManager* bMS = DataHolder::bMS;
+    if (!bMS) return;
+    if (bMS->gMMS && bMS->gMMS->menuAnim && bMS->gMMS->inMM) bMS->gMMS->menuAnim->setTrigger("Close");
+    DataHolder::levelSelected = level;
+    // What the victory panel's next and replay buttons do before the start: the win's screen goes.
+    bMS->victoryUpdate = false;
+    bMS->CustomStart();
+}
+
+void AutoPlayer::tapAt(float x, float y) {
+    input_.pointerPressed({x, y});
+    input_.pointerReleased({x, y});
+}
+
+bool AutoPlayer::tapBall(BubbleItem& ball) {
+    BubbleManager* bMS = DataHolder::bMS;
+    Scene* scene = engine_.scene();
+    if (!bMS->cami || !scene) return false;
+    const Vec3 w = ball.object().worldPosition();
+    const Vec2 at = bMS->cami->worldToCanvas({w.x, w.y});
+    // Only where a player could tap it: on the canvas and not behind the play screen's panels.
+    if (at.x < -530 || at.x > 530 || at.y < -950 || at.y > 950) return false;
+    if (const EventSystem* events = EventSystem::find(*scene); events && events->raycast(at)) return false;
+    tapAt(at.x, at.y);
+    return true;
+}
+
+bool AutoPlayer::plan() {
+    BubbleManager* bMS = DataHolder::bMS;
+    plan_.clear();
+    tapped_ = 0;
+    for (size_t i = 0; i < bMS->words.size(); ++i) {
+        const std::string& word = bMS->words[i];
+        if (word.empty()) continue;
+        // The word's own pieces first, then any balls that spell it.
+        std::vector<BubbleItem*> own;
+        if (bMS->aES && i < bMS->aES->splitWordsMultiArr.size()) {
+            for (const std::string& piece : bMS->aES->splitWordsMultiArr[i]) {
+                auto it = std::find_if(bMS->bIS.begin(), bMS->bIS.end(), [&](BubbleItem* b) {
+                    return usable(b) && b->txt->text == piece && std::find(own.begin(), own.end(), b) == own.end();
+                });
+                if (it == bMS->bIS.end()) {
+                    own.clear();
+                    break;
+                }
+                own.push_back(*it);
+            }
+        }
+        std::vector<BubbleItem*> taken;
+        plan_ = own.empty() ? spell(word, bMS->bIS, taken) : own;
+        if (!plan_.empty()) return true;
+    }
+    return false;
+}
+
+bool AutoPlayer::beforeFrame() {
+    BubbleManager* bMS = DataHolder::bMS;
+    if (!bMS || phase_ == Phase::Done) return phase_ != Phase::Done;
+    if (wait_ > 0) {
+        --wait_;
+        return true;
+    }
+    switch (phase_) {
+        case Phase::Start:
+            level_ = NextLevelToWin();
+            StartLevel(level_);
+            plan_.clear();
+            phase_ = Phase::Playing;
+            return true;
+        case Phase::Playing: {
+            if (!bMS->isPlaying) {
+                // Entering (the balls drop 1.5 s after the start), or won and waiting for the result.
+                if (bMS->victoryUpdate && bMS->lastResult.level == level_) {
+                    const auto& r = bMS->lastResult;
+                    std::fprintf(out_, "level %d: %.1f s, %d stars, %d coins\n", level_ + 1, r.timer, r.stars, r.coins);
+                    std::fflush(out_);
+                    ++won_;
+                    phase_ = won_ >= toWin_ ? Phase::Done : Phase::Won;
+                    wait_ = kAfterWin;
+                }
+                return phase_ != Phase::Done;
+            }
+            if (bMS->timer > kGiveUpSeconds) {
+                std::fprintf(out_, "level %d: the remaining balls do not spell the remaining words\n", level_ + 1);
+                stuck_ = true;
+                phase_ = Phase::Done;
+                return false;
+            }
+            // The selection must be what this plan tapped so far; anything else is dropped first.
+            const bool onPlan = bMS->selectedBubbles.size() == tapped_ &&
+                                std::equal(bMS->selectedBubbles.begin(), bMS->selectedBubbles.end(), plan_.begin());
+            if (!onPlan || tapped_ >= plan_.size() || !usable(plan_[tapped_])) {
+                if (!bMS->selectedBubbles.empty()) {
+                    if (Scene* scene = engine_.scene())
+                        if (const auto at = pressByName(*scene, "Backspace")) tapAt(at->x, at->y);
+                    wait_ = 2;
+                    return true;
+                }
+                if (!plan()) return true;  // nothing to spell right now (balls still dissolving)
+            }
+            if (tapBall(*plan_[tapped_])) {
+                ++tapped_;
+                wait_ = kTapGap;
+            }
+            return true;
+        }
+        case Phase::Won:
+            phase_ = Phase::Start;
+            return true;
+        case Phase::Done:
+            break;
+    }
+    return false;
+}
+
+}  // namespace qv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+namespace qv {
+
+class Engine;
+class Input;
+class BubbleItem;
+
+/// A built-in player for --autoplay: wins levels one after the other from the current progress
+/// by tapping, through the ordinary input path, the balls of the remaining words in order, with
+/// a few frames between taps. Prints one line per level won ("level 12: 9.4 s, 3 stars,
+/// 15 coins"). Drive it from the frame hook: beforeFrame() queues this frame's input.
+class AutoPlayer {
+public:
+    AutoPlayer(Engine& engine, Input& input, int levelsToWin, std::FILE* out = stdout);
+
+    /// Queues the next frame's taps (or starts the next level); false once every level asked
+    /// for is won, or when a level cannot be finished.
+    bool beforeFrame();
+
+    int levelsWon() const { return won_; }
+    /// A level whose remaining balls could not spell its remaining words.
+    bool stuck() const { return stuck_; }
+
+    /// Starts a 0-based level from wherever the game is, as a level button would once the map
+    /// has run its start-up: the map closes, then the play field's level start runs.
+    static void StartLevel(int level);
+    /// The next level the player has to win: the number of won levels, at most 999.
+    static int NextLevelToWin();
+
+    /// Frames between two taps, and between a win and the next level's start.
+    static constexpr int kTapGap = 6;
+    static constexpr int kAfterWin = 30;
+    /// Seconds of play after which a level counts as stuck.
+    static constexpr float kGiveUpSeconds = 150;
+
+private:
+    enum class Phase { Start, Playing, Won, Done };
+    bool plan();
+    bool tapBall(BubbleItem& ball);
+    void tapAt(float x, float y);
+
+    Engine& engine_;
+    Input& input_;
+    int toWin_;
+    std::FILE* out_;
+    Phase phase_ = Phase::Start;
+    int level_ = 0;
+    int won_ = 0;
+    int wait_ = 0;
+    bool stuck_ = false;
+    std::vector<BubbleItem*> plan_;
+    size_t tapped_ = 0;
+};
+
+}  // namespace qv

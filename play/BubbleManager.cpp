@@ -1,0 +1,296 @@
+// The play-field controller, part one: starting a level (its words and the entrance),
+// spawning and clearing the balls, and closing the play screen. The per-frame play loop is in
+// BubbleManagerLoop.cpp, the win and the loss in BubbleManagerResult.cpp.
+
+#include "play/BubbleManager.h"
+
+#include <algorithm>
+
+#include "boot/GameServicesInit.h"
+#include "menu/GameManager_MainMenu.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Context.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/io/Resources.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/text/Text.h"
+#include "platform/ui/AlphaGroup.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SpriteRenderer.h"
+#include "play/AbilityEffects.h"
+#include "play/BubbleItem.h"
+#include "play/BubblePrefab.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+namespace {
+Random& randomOf(Scene& scene) {
+    static Random fallback;
+    return scene.hasContext() && scene.context().random ? *scene.context().random : fallback;
+}
+}  // namespace
+
+BubbleManager::BubbleManager() {
+    bind("DelayedStart", [this] { DelayedStart(); });
+    bind("DelayedBallDeActivation", [this] { DelayedBallDeActivation(); });
+    bind("AbilAEntry", [this] { AbilAEntry(); });
+    bind("AbilBEntry", [this] { AbilBEntry(); });
+    bind("AbilCEntry", [this] { AbilCEntry(); });
+    bind("Victory", [this] { Victory(); });
+}
+
+void BubbleManager::OnCreate() {
+    bgLayer = Layers::NameToLayer("Bg");
+    aES = object().get<AbilityEffects>();
+    DataHolder::bMS = this;
+    if (spawnPoint) originalSpawnPointSize = spawnPoint->localScale;
+}
+
+Animator* BubbleManager::gameAnim() const { return gMMS ? gMMS->gameAnim : nullptr; }
+
+int BubbleManager::wonLevels() const {
+    return static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size());
+}
+
+std::string BubbleManager::languageName() {
+    // LanguageManager.Language by the stored choice: EN = 0, GR = 1.
+    return DataHolder::DataLight().languageIndex == 1 ? "GR" : "EN";
+}
+
+std::string BubbleManager::text(int index) {
+    const Translation* table = DataHolder::translationData ? &*DataHolder::translationData : nullptr;
+    if (!table) {
+        // Until the language manager has loaded the table, read the current language's own.
+        const std::string lang = languageName();
+        if (!texts_ || textsLanguage_ != lang) {
+            texts_.reset();
+            textsLanguage_ = lang;
+            if (scene().hasContext() && scene().context().resources)
+                if (auto raw = scene().context().resources->loadText("Translations/" + lang))
+                    texts_ = Translation::fromJsonText(*raw);
+        }
+        table = texts_ ? &*texts_ : nullptr;
+    }
+    if (!table || index < 0 || index >= static_cast<int>(table->translations.size())) return "";
+    return table->translations[static_cast<size_t>(index)];
+}
+
+// --- the start of a level ---------------------------------------------------------------------
+
+void BubbleManager::CustomStart() {
+    Context* ctx = scene().hasContext() ? &scene().context() : nullptr;
+    if (ctx) ctx->screen.neverSleep = true;
+
+    const int level = DataHolder::levelSelected;
+    const int page = level / 20;
+    if (!DataHolder::gameData || DataHolder::lastPagePlayed != page) {
+        DataHolder::lastPagePlayed = page;
+        DataHolder::gameData.reset();
+        if (ctx && ctx->resources)
+            if (auto raw = ctx->resources->loadText("J_" + languageName() + "/" + std::to_string(page)))
+                DataHolder::gameData = G_Data::fromJsonText(*raw);
+    }
+    menuBubbleSelected = level % 20;
+    // A page that is missing, short or has a subject without words cannot make this level.
+    if (!DataHolder::gameData || menuBubbleSelected >= static_cast<int>(DataHolder::gameData->data.size()) ||
+        DataHolder::gameData->data[static_cast<size_t>(menuBubbleSelected)].words.empty())
+        return;
+
+    shrinkables.clear();
+    if (spawnPoint)
+        for (Object* ball : spawnPoint->children())
+            if (ball->activeSelf()) ball->setActive(false);
+
+    SetupDifficulty();
+    SetupWords();
+
+    if (wordDisplay) {
+        wordDisplay->text.clear();
+        wordDisplay->color = wordCompletionDefColor;
+    }
+    wordComplTimer = 0;
+    tempWordCompletion = false;
+
+    const std::string& subject = DataHolder::gameData->data[static_cast<size_t>(menuBubbleSelected)].subject;
+    if (titleTMP) titleTMP->text = subject;
+    if (titleBTMP) titleBTMP->text = subject;
+
+    timer = 0;
+    if (backspaceCG) backspaceCG->alpha = 0;
+    if (Animator* anim = gameAnim()) anim->setTrigger("Entry");
+
+    fadeInIcon = false;
+    fadeInIconPercent = 0;
+    if (iconBgRend) iconBgRend->color = transparent;
+
+    for (Animator* button : abilAnim)
+        if (button)
+            if (auto* group = button->object().get<AlphaGroup>()) {
+                group->interactable = true;
+                group->alpha = 1;
+            }
+    invoke("AbilAEntry", 0.2f);
+    invoke("AbilBEntry", 0.4f);
+    invoke("AbilCEntry", 0.6f);
+    invoke("DelayedStart", 1.5f);
+
+    DataHolder::DataLight().restoreLevel = level;
+    for (Object* bound : colliders)
+        if (bound) bound->setActive(true);
+    if (gMMS) gMMS->inMM = false;
+
+    // The result of an earlier win leaves the play screen with it.
+    if (resultPanel) resultPanel->setActive(false);
+
+    if (DataHolder::DataLight().lives == 20) DataHolder::DataLight().livesTimeStamp = DataHolder::now().format();
+    // LifeManager.UpdateLives() (lives issue) refreshes the lives display here.
+
+    if (DataHolder::DataHeavy().levelsAndStarsCompleted.empty())
+        GameServicesInit::CustomEvent("Lvl_Ended",
+                                      {{"level", -1}, {"language", DataHolder::DataLight().languageIndex}});
+}
+
+void BubbleManager::SetupDifficulty() {
+    difficulty = LevelWords::difficultyFor(DataHolder::levelSelected);
+    wordDifficulty = LevelWords::wordDifficultyFor(DataHolder::levelSelected);
+}
+
+void BubbleManager::SetupWords() {
+    const G_SubjectData& subject = DataHolder::gameData->data[static_cast<size_t>(menuBubbleSelected)];
+    LevelWords::Picked picked = LevelWords::pickWords(subject, wordDifficulty, difficulty, randomOf(scene()));
+    words = std::move(picked.words);
+    splitWords = std::move(picked.splitWords);
+    if (!aES) return;
+    aES->splitWordsMultiArr = std::move(picked.splitWordsMultiArr);
+    aES->bISMultiArray.clear();
+    for (const auto& pieces : aES->splitWordsMultiArr) aES->bISMultiArray.emplace_back(pieces.size(), nullptr);
+    aES->wordsRevealed.assign(words.size(), false);
+    aES->wordsCompleted.assign(words.size(), false);
+}
+
+void BubbleManager::AbilAEntry() { AbilEntry(0); }
+void BubbleManager::AbilBEntry() { AbilEntry(1); }
+void BubbleManager::AbilCEntry() {
+    AbilEntry(2);
+    // AbilityEffects.CheckIfAbilCClickable() (abilities issue) greys C out here when no word can be joined.
+}
+
+void BubbleManager::AbilEntry(int index) {
+    Animator* button = abilAnim[static_cast<size_t>(index)];
+    if (button && wonLevels() >= DataHolder::abunlockLvls[static_cast<size_t>(index)]) button->setTrigger("Entry");
+}
+
+// --- the balls --------------------------------------------------------------------------------
+
+void BubbleManager::DelayedStart() {
+    SetupBalls();
+    selectedBubbles.clear();
+    isPlaying = true;
+    fadeInIcon = true;
+    fadeOutIcon = false;
+    // The victory panel's six share and video buttons (victory panel issue) get "Exit" here.
+    // AdManager.ShowBanner() (ads issue) shows the banner here once a level has been won.
+    if (pauseAnim) pauseAnim->setTrigger("Entry");
+    DataHolder::force_ignore_actions = false;
+    // The tutorial check (tutorials issue) sets tutorial_action and runs ShowTutorial after 1.3 s here.
+}
+
+void BubbleManager::SetupBalls() {
+    if (!spawnPoint) return;
+    cancelInvoke("DelayedBallDeActivation");
+    DelayedBallDeActivation();
+
+    const int n = static_cast<int>(splitWords.size());
+    spawnPoint->localScale =
+        n > 10 ? originalSpawnPointSize * (1 - 0.021f * static_cast<float>(n - 10)) : originalSpawnPointSize;
+    bIS.clear();
+
+    // n div 3 + 1 rows of three cells, stacked upward from the anchor: always a cell to spare.
+    Random& random = randomOf(scene());
+    const Vec3 origin = spawnPoint->worldPosition();
+    std::vector<Vec2> cells;
+    for (int i = 0; i <= n / 3; ++i) {
+        const float dy = random.range(-additionalSpawnSpaceY, additionalSpawnSpaceY);
+        for (int c = 0; c < 3; ++c) {
+            const float dx = random.range(-additionalSpawnSpaceX, additionalSpawnSpaceX);
+            cells.push_back({origin.x - defaultSpawnSpaceX + defaultSpawnSpaceX * static_cast<float>(c) + dx,
+                             origin.y + defaultSpawnSpaceY * static_cast<float>(i) + dy});
+        }
+    }
+
+    const Vec3 templateScale = bubbleTemplate ? bubbleTemplate->localScale : Vec3{1, 1, 1};
+    for (int k = 0; k < n; ++k) {
+        const size_t cell = static_cast<size_t>(random.range(0, static_cast<int>(cells.size())));
+        const float rotation = random.range(-19.f, 19.f);
+
+        BubbleItem* item = nullptr;
+        for (Object* child : spawnPoint->children())
+            if (!child->activeSelf()) {
+                item = child->get<BubbleItem>();
+                if (item) break;
+            }
+        if (!item) {
+            if (!bubbleTemplate || !physics) return;
+            item = &BubblePrefab::Instantiate(*bubbleTemplate, *spawnPoint, *physics);
+        }
+        Object& ball = item->object();
+        ball.setWorldPosition({cells[cell].x, cells[cell].y, 0});
+        ball.localEuler.z = rotation;
+        if (item->rd) {
+            // A reused ball comes in still, as a fresh copy would.
+            item->rd->setVelocity({0, 0});
+            item->rd->setAngularVelocity(0);
+        }
+        cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(cell));
+        bIS.push_back(item);
+
+        const std::string& piece = splitWords[static_cast<size_t>(k)];
+        if (item->txt) {
+            item->txt->text = piece;
+            item->txt->color = Color{1, 1, 1, 1};
+            tmpMatDefault.applyTo(*item->txt);
+        }
+        if (item->startBall) item->startBall->setActive(false);
+        item->magnetizedA = -1;
+        item->magnetizedB = -1;
+        BubblePrefab::Dress(*item, piece);
+
+        const int len = static_cast<int>(text::length16(piece));
+        const float b = len >= 3 ? static_cast<float>(len - 2) * 0.13f : 0.f;
+        const float f = random.range(b + 0.95f, b + 1.07f);
+        ball.localScale = templateScale * f;
+        item->startSize = ball.localScale;
+        item->zoomedSize = item->startSize * 1.2f;
+        item->extraZoomedSize = item->startSize * 1.24f;
+        item->Reset();
+        ball.setActive(true);
+    }
+}
+
+void BubbleManager::DelayedBallDeActivation() {
+    if (!spawnPoint) return;
+    for (Object* ball : spawnPoint->children()) ball->setActive(false);
+}
+
+// --- leaving the play screen ------------------------------------------------------------------
+
+void BubbleManager::CloseGamePage() {
+    if (Animator* anim = gameAnim()) anim->setTrigger("Close");
+    if (pauseAnim) pauseAnim->setTrigger("Exit");
+    const int won = wonLevels();
+    for (size_t i = 0; i < abilAnim.size(); ++i)
+        if (abilAnim[i] && won >= DataHolder::abunlockLvls[i] && abilAnim[i]->object().localScale.x > 0.1f)
+            abilAnim[i]->setTrigger("Exit");
+    fadeInIcon = false;
+    fadeOutIcon = true;
+    for (Object* bound : colliders)
+        if (bound) bound->setActive(false);
+    invoke("DelayedBallDeActivation", 2.f);
+}
+
+}  // namespace qv

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "play/LevelWords.h"
+#include "play/TextMaterial.h"
+#include "state/Translation.h"
+
+namespace qv {
+
+class GameManager_MainMenu;
+class Object;
+class Camera;
+class Label;
+class AlphaGroup;
+class Animator;
+class SpriteRenderer;
+class ParticleEmitter;
+class PhysicsWorld;
+class BubbleItem;
+class AbilityEffects;
+class VictoryPanel;
+class TutorialManager;
+
+/// The play-field controller: starts a level (its words, pieces and entrance), spawns and
+/// clears the balls, and runs the level every frame — balls, time, taps, word recognition,
+/// the word-found flash, the subject backdrop's fade — up to the win with its stars and coins.
+/// Registers itself as DataHolder::bMS.
+class BubbleManager final : public Component {
+public:
+    using Difficulty = LevelWords::Difficulty;
+    using WordDifficulty = LevelWords::WordDifficulty;
+
+    BubbleManager();
+
+    // --- fields, in the order the game documents them ----------------------------------------
+    GameManager_MainMenu* gMMS = nullptr;
+    /// The ball template (inactive, outside the anchor); new balls are copies of it.
+    Object* bubbleTemplate = nullptr;
+    /// The spawn anchor: parent of every ball and origin of the spawn grid.
+    Object* spawnPoint = nullptr;
+    Vec3 originalSpawnPointSize{1, 1, 1};
+    Camera* cami = nullptr;
+    std::vector<BubbleItem*> bIS;
+    Label* wordDisplay = nullptr;
+    int bgLayer = 0;
+    /// The level's words, lower-cased; "" once spelled.
+    std::vector<std::string> words;
+    /// Every piece of every word, in order; one ball each.
+    std::vector<std::string> splitWords;
+    Difficulty difficulty = Difficulty::Easy;
+    WordDifficulty wordDifficulty = WordDifficulty::Easy;
+    static constexpr float defaultSpawnSpaceX = 1.3f;
+    static constexpr float defaultSpawnSpaceY = 1.15f;
+    static constexpr float additionalSpawnSpaceX = 0.12f;
+    static constexpr float additionalSpawnSpaceY = 0.3f;
+    std::vector<BubbleItem*> selectedBubbles;
+    bool isPlaying = false;
+    /// Seconds played in this level.
+    float timer = 0;
+    static constexpr int maxTimeToEarnGold = 90;
+    Label* titleTMP = nullptr;
+    Label* titleBTMP = nullptr;
+    AlphaGroup* backspaceCG = nullptr;
+    Animator* pauseAnim = nullptr;
+    int menuBubbleSelected = 0;
+    VictoryPanel* vPS = nullptr;
+    bool victoryUpdate = false;
+    Object* effectRadialLeft = nullptr;
+    Object* effectsRadialRight = nullptr;
+    std::array<Animator*, 3> abilAnim{};
+    static constexpr std::string_view nameTagBubble = "Bubble";
+    AbilityEffects* aES = nullptr;
+    TextMaterial tmpMatDefault;
+    TextMaterial tmpMatStroke;
+    SpriteRenderer* iconBgRend = nullptr;
+    Color iconBgColor{1, 1, 1, 1};
+    static constexpr float fadeInIconSpeed = 1.6f;
+    bool fadeInIcon = false;
+    bool fadeOutIcon = false;
+    float fadeInIconPercent = 0;
+    /// The field's boundary objects; active only while a level is on screen.
+    std::vector<Object*> colliders;
+    Color wordCompletionDefColor{0, 0, 0, 1};
+    Color wordCompletionColor{0, 1, 0, 1};
+    Color transparent{1, 1, 1, 0};
+    bool tempWordCompletion = false;
+    float wordComplTimer = 0;
+    /// Burst of a dissolving ball; entry k serves the k-th ball of a spelled word.
+    std::vector<ParticleEmitter*> psBasicBurst;
+    std::vector<ParticleEmitter*> psElectricBurst;
+    ParticleEmitter* psStarBurst = nullptr;
+    std::array<ParticleEmitter*, 2> psAbsorb{};
+    /// Balls shrinking away after a merge.
+    std::vector<Object*> shrinkables;
+    TutorialManager* tMS = nullptr;
+
+    // --- engine wiring ----------------------------------------------------------------------
+    /// The scene's physics, for the tap's point query and for new balls.
+    PhysicsWorld* physics = nullptr;
+
+    // --- the result on the play screen, until the victory panel shows it ----------------------
+    Object* resultPanel = nullptr;
+    Label* resultTitleTMP = nullptr;
+    Label* resultStarsTMP = nullptr;
+    Label* resultTMP = nullptr;
+
+    /// The last win, as Victory computed it (for the report and the built-in player).
+    struct Result {
+        int level = -1;  // 0-based
+        int stars = 0;
+        int coins = 0;
+        int seconds = 0;
+        float timer = 0;
+        bool first = false;
+    };
+    Result lastResult;
+
+    // --- operations -------------------------------------------------------------------------
+    void OnCreate() override;
+    /// The per-frame step: balls, shrinking, time, taps, the word flash, the backdrop fade and
+    /// the victory rays.
+    void OnUpdate(float dt) override;
+
+    /// Starts the level DataHolder::levelSelected.
+    void CustomStart();
+    /// Empties the selection; a spelled word keeps the display and starts its flash.
+    void ClearHighlights(bool completedWord);
+    /// Takes the last selected ball back.
+    void Backspace();
+    /// Pauses the running level (the pause button and the back key).
+    void PauseGame();
+    /// Leaves the running level without result.
+    void QuitGame();
+
+    // --- helpers shared with the built-in player, the report and tests ------------------------
+    /// Stars of a win in whole seconds: 3 up to 20, 2 up to 40, 1 up to 90, else 0.
+    static int starsFor(int seconds);
+    /// Coins of a win in whole seconds, first win or repeat.
+    static int coinsFor(int seconds, bool firstWin);
+    /// The current language's name in resource paths: "EN" or "GR".
+    static std::string languageName();
+    /// Element `index` of the current language's text table ("" when it has none).
+    std::string text(int index);
+
+private:
+    void SetupDifficulty();
+    void SetupWords();
+    void DelayedStart();
+    void SetupBalls();
+    void DelayedBallDeActivation();
+    void AbilAEntry();
+    void AbilBEntry();
+    void AbilCEntry();
+    void AbilEntry(int index);
+    void HandleTap();
+    void EndWordFlash();
+    BubbleItem* FindItemFromString(std::string_view strng) const;
+    bool CheckWordCompletion();
+    void CheckVictory();
+    void Victory();
+    void Loss();
+    void CloseGamePage();
+    void ShowResult();
+    void TakeBack(size_t from);
+
+    Animator* gameAnim() const;
+    int wonLevels() const;
+
+    std::optional<Translation> texts_;
+    std::string textsLanguage_;
+};
+
+}  // namespace qv

@@ -1,0 +1,108 @@
+// The play-field controller, part three: the end of a level — the win with its stars, coins
+// and saves, and the loss.
+
+#include <algorithm>
+#include <cmath>
+
+#include "boot/GameServicesInit.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Label.h"
+#include "play/BubbleManager.h"
+#include "play/GameSounds.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+int BubbleManager::starsFor(int seconds) {
+    if (seconds <= 20) return 3;
+    if (seconds <= 40) return 2;
+    if (seconds <= 90) return 1;
+    return 0;
+}
+
+int BubbleManager::coinsFor(int seconds, bool firstWin) {
+    // Full pay up to 10 s, falling linearly to the base pay at maxTimeToEarnGold; in single
+    // precision, halves to the even neighbour (a repeat at 50 s: 4.5 -> 4).
+    const float t = clamp01(1.f - static_cast<float>(seconds - 10) / static_cast<float>(maxTimeToEarnGold - 10));
+    const float coins = firstWin ? 5.f + 10.f * t : 2.f + 5.f * t;
+    return roundHalfEven(coins);
+}
+
+void BubbleManager::Victory() {
+    isPlaying = false;
+    DataHolder::forceAdCounter += 1;
+    victoryUpdate = true;
+    // PopupControls.TriggerVictory() (popups issue) opens the victory popup here.
+    CloseGamePage();
+
+    const int level = DataHolder::levelSelected;
+    const int seconds = static_cast<int>(std::floor(timer));
+    auto& completed = DataHolder::DataHeavy().levelsAndStarsCompleted;
+    const bool first = level == static_cast<int>(completed.size());
+    const int stars = starsFor(seconds);
+    const int coins = coinsFor(seconds, first);
+    lastResult = {level, stars, coins, seconds, timer, first};
+
+    // VictoryPanel.Reset(), MissionManager.UpdateMissionVisuals(true, false, seconds, false, stars)
+    // and VictoryPanel.ActivatePanel(stars, seconds, coins) (victory panel and missions issues)
+    // come here; until the panel exists the play screen shows the result itself.
+    ShowResult();
+    GameSounds::PlaySoundOneShotVol(16, 0.3f);
+
+    if (first) {
+        GameServicesInit::CustomEvent("Lvl_Ended",
+                                      {{"level", level}, {"language", DataHolder::DataLight().languageIndex}});
+        completed.push_back(1);
+        DataHolder::DataLight().coins += coins;
+    }
+    if (level >= 0 && level < static_cast<int>(completed.size()) && completed[static_cast<size_t>(level)] < stars)
+        completed[static_cast<size_t>(level)] = stars;
+    DataHolder::DataLight().restoreLevel = std::min(level + 1, 999);
+    DataHolder::SaveLightData(false);
+    DataHolder::SaveHeavyData(false);
+    // TransactionDisplay.UpdateEffects() (coins issue) and AdManager.HideBanner() (ads issue) come here.
+    fadeOutIcon = true;
+    // With exactly one level won, TutorialManager.PreTutorial(1) (tutorials issue) shows the hint here.
+}
+
+void BubbleManager::ShowResult() {
+    if (!resultPanel) return;
+    const Result& r = lastResult;
+    if (resultTitleTMP) resultTitleTMP->text = text(52);
+    if (resultStarsTMP) {
+        resultStarsTMP->text.clear();
+        for (int i = 0; i < 3; ++i) resultStarsTMP->text += i < r.stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
+    }
+    if (resultTMP)
+        resultTMP->text = text(71) + " " + std::to_string(r.level + 1) + "\n" + text(88) + ": " +
+                          std::to_string(r.coins) + "     " + text(72) + ": " +
+                          formatMinutesSeconds(r.seconds / 60, r.seconds % 60);
+    resultPanel->setActive(true);
+}
+
+void BubbleManager::Loss() {
+    if (!isPlaying) return;
+    isPlaying = false;
+    // PopupControls.TrigClose() (popups issue) closes the pause popup here.
+    CloseGamePage();
+    // MissionManager.UpdateMissionVisuals(false, false, 0, false, 0) (missions issue) refreshes here.
+    DataHolder::SaveLightData(false);
+    // AdManager.HideBanner() (ads issue), then MainMenu() (level exits issue) takes the player
+    // back to the map here.
+}
+
+void BubbleManager::PauseGame() {
+    if (!isPlaying) return;
+    // gamePaused = true and PopupControls.TriggerPause() (popups issue) open the pause popup
+    // here. Until that popup exists there is nothing to resume from, so the back key and the
+    // pause button leave the level.
+    QuitGame();
+}
+
+void BubbleManager::QuitGame() {
+    DataHolder::gamePaused = false;
+    Loss();
+}
+
+}  // namespace qv

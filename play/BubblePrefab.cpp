@@ -1,0 +1,141 @@
+#include "play/BubblePrefab.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Object.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SpriteRenderer.h"
+#include "play/BubbleItem.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+namespace {
+
+// The game's ball colours, bright enough for white letters with a soft dark edge.
+const std::array<Color, 8> kBallColors = {Color::rgb(244, 96, 84),  Color::rgb(250, 152, 38), Color::rgb(236, 184, 30),
+                                          Color::rgb(84, 184, 96),  Color::rgb(44, 168, 216), Color::rgb(108, 104, 226),
+                                          Color::rgb(204, 92, 204), Color::rgb(32, 176, 160)};
+
+Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color tintToWhite(Color c, float k) { return lerp(c, Color{1, 1, 1, c.a}, k); }
+
+SpriteRenderer& circle(Object& parent, const char* name, float diameter, Vec2 at, Color c) {
+    Object& o = parent.addChild(name);
+    o.localPosition = {at.x, at.y, 0};
+    auto& s = o.add<SpriteRenderer>();
+    s.shape = SpriteRenderer::Shape::Circle;
+    s.size = {diameter, diameter};
+    s.color = c;
+    return s;
+}
+
+}  // namespace
+
+BubbleItem& BubblePrefab::Build(Object& ball, PhysicsWorld& world) {
+    ball.tag = "Bubble";
+    ball.layer = Layers::Affected;
+
+    auto& body = ball.add<RigidBody2D>(world);
+    body.mass = 1;
+    body.gravityScale = 1;
+    body.linearDrag = 0.15f;
+    body.angularDrag = 0.6f;
+    auto& collider = ball.add<CircleCollider2D>(world);
+    collider.radius = 0.5f;
+    collider.friction = 0.35f;
+    collider.restitution = 0.25f;
+    auto& item = ball.add<BubbleItem>();
+    item.rd = &body;
+
+    // Drawn in this order: highlight ring, body, its glow and shine, label, start marker.
+    item.selectedBall = &circle(ball, "Highlight", 1.2f, {0, 0}, DataHolder::transparent);
+    SpriteRenderer& skin = circle(ball, "Body", 1.f, {0, 0}, kBallColors[0]);
+    skin.outlineWidth = 0.045f;
+    circle(ball, "Glow", 0.74f, {-0.05f, 0.06f}, kBallColors[0]);
+    circle(ball, "Shine", 0.24f, {-0.2f, 0.24f}, Color{1, 1, 1, 0.55f});
+    circle(ball, "Sparkle", 0.09f, {-0.04f, 0.34f}, Color{1, 1, 1, 0.45f});
+
+    Object& label = ball.addChild("Label");
+    label.size = {0.94f, 0.62f};
+    auto& txt = label.add<Label>("", 0.5f, Color{1, 1, 1, 1});
+    txt.bold = true;
+    txt.wrap = false;
+    item.txt = &txt;
+
+    Object& marker = ball.addChild("StartBall");
+    marker.localPosition = {0.3f, 0.33f, 0};
+    auto& disc = marker.add<SpriteRenderer>();
+    disc.shape = SpriteRenderer::Shape::Circle;
+    disc.size = {0.3f, 0.3f};
+    disc.color = Color::rgb(255, 214, 64);
+    disc.outlineWidth = 0.035f;
+    disc.outlineColor = Color{1, 1, 1, 1};
+    Object& star = marker.addChild("Star");
+    star.size = {0.3f, 0.3f};
+    auto& starLabel = star.add<Label>("\xE2\x98\x85", 0.2f, Color::rgb(180, 90, 20));
+    starLabel.bold = true;
+    starLabel.wrap = false;
+    marker.setActive(false);
+    item.startBall = &marker;
+    return item;
+}
+
+BubbleItem& BubblePrefab::Instantiate(const Object& bubbleTemplate, Object& parent, PhysicsWorld& world) {
+    Object& ball = parent.addChild(bubbleTemplate.name);
+    // Built switched off, so its body is made only once it is placed and switched on.
+    ball.setActive(false);
+    BubbleItem& item = Build(ball, world);
+    ball.tag = bubbleTemplate.tag;
+    ball.layer = bubbleTemplate.layer;
+    ball.localScale = bubbleTemplate.localScale;
+    if (const auto* from = bubbleTemplate.get<RigidBody2D>()) {
+        RigidBody2D& to = *item.rd;
+        to.mass = from->mass;
+        to.gravityScale = from->gravityScale;
+        to.linearDrag = from->linearDrag;
+        to.angularDrag = from->angularDrag;
+    }
+    if (const auto* from = bubbleTemplate.get<CircleCollider2D>()) {
+        CircleCollider2D& to = *ball.get<CircleCollider2D>();
+        to.radius = from->radius;
+        to.friction = from->friction;
+        to.restitution = from->restitution;
+        to.offset = from->offset;
+    }
+    return item;
+}
+
+Color BubblePrefab::colorFor(std::string_view piece) {
+    // FNV-1a over the lower-cased letters: the same piece always gets the same colour.
+    uint32_t h = 2166136261u;
+    for (const unsigned char ch : text::toLower(piece)) h = (h ^ ch) * 16777619u;
+    return kBallColors[h % kBallColors.size()];
+}
+
+float BubblePrefab::fontSizeFor(size_t letters) {
+    // Bold glyphs are about 0.65 em wide: keep the word within ~85% of the ball's width.
+    return std::min(0.5f, 1.3f / static_cast<float>(std::max<size_t>(1, letters)));
+}
+
+void BubblePrefab::Dress(BubbleItem& ball, std::string_view piece) {
+    const Color c = colorFor(piece);
+    Object& o = ball.object();
+    if (Object* body = o.find("Body"))
+        if (auto* s = body->get<SpriteRenderer>()) {
+            s->color = c;
+            s->outlineColor = shade(c, 0.72f);
+        }
+    if (Object* glow = o.find("Glow"))
+        if (auto* s = glow->get<SpriteRenderer>()) s->color = tintToWhite(c, 0.16f);
+    if (ball.txt) ball.txt->fontSize = fontSizeFor(text::length16(piece));
+}
+
+}  // namespace qv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/Math.h"
+
+namespace qv {
+
+class Object;
+class PhysicsWorld;
+class BubbleItem;
+
+/// The letter ball as an object: a dynamic circle body on the layer "Affected" with the tag
+/// "Bubble", and its look, in ball units (diameter 1 at scale 1): the white highlight ring
+/// behind, the coloured body with its shine, the piece as a bold white label and the
+/// start-of-word marker. The scene builds one template with it; the controller copies the
+/// template for every ball it has to create.
+class BubblePrefab final {
+public:
+    BubblePrefab() = delete;
+
+    /// Turns an empty object into a ball.
+    static BubbleItem& Build(Object& ball, PhysicsWorld& world);
+    /// A new ball under `parent`, copied from the template (its scale, tag, layer, body and
+    /// collider settings). It starts inactive: the caller places it and switches it on.
+    static BubbleItem& Instantiate(const Object& bubbleTemplate, Object& parent, PhysicsWorld& world);
+    /// Colours the ball and sizes its label for the piece it carries. The colour follows the
+    /// piece's letters, so it tells nothing about which word a ball belongs to.
+    static void Dress(BubbleItem& ball, std::string_view piece);
+    /// The body colour a piece gets.
+    static Color colorFor(std::string_view piece);
+    /// Font height (ball units) that fits a piece of this many letters on the ball.
+    static float fontSizeFor(size_t letters);
+};
+
+}  // namespace qv
