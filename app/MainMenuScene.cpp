@@ -1,7 +1,10 @@
 #include <memory>
+#include <string>
 
 #include "app/Scenes.h"
 #include "app/scene/MainSceneParts.h"
+#include "menu/AudioManagerPersistant.h"
+#include "menu/GameManager_MainMenu.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/EventSystem.h"
@@ -31,6 +34,13 @@ std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
 
     buildLevelMap(parts);
     buildPlayField(parts);
+    // The map starts its levels on the play field.
+    if (parts.gMMS) parts.gMMS->bMS = parts.bMS;
+
+    // The app's one sound player; its start-up keeps it across scene loads.
+    Object& audio = scene->addRoot(std::string(AudioManagerPersistant::TAG));
+    audio.tag = AudioManagerPersistant::TAG;
+    audio.add<AudioManagerPersistant>();
     return scene;
 }
 

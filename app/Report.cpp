@@ -4,9 +4,14 @@
 #include <string>
 
 #include "app/Game.h"
+#include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
+#include "menu/LanguageManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioOut.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Label.h"
 #include "play/BubbleItem.h"
@@ -54,6 +59,65 @@ void addPlayField(nlohmann::ordered_json& r) {
                                                           {"first", last.first}};
 }
 
+/// The level map as shown: world and page (1-based, as on screen), each button's "State" and
+/// label, the arrows and the padlock; the language; the settings screen.
+void addMap(nlohmann::ordered_json& r, Scene* scene) {
+    Object* holder = scene ? scene->find("GameManager_MainMenu") : nullptr;
+    GameManager_MainMenu* gm = holder ? holder->get<GameManager_MainMenu>() : nullptr;
+    if (!gm) return;
+    nlohmann::ordered_json map;
+    map["inMM"] = gm->inMM;
+    map["world"] = gm->themeID + 1;
+    map["page"] = gm->pageID + 1;
+    map["globalPage"] = gm->pageID + gm->themeID * gm->maxPagesPerTheme;
+    const size_t world = static_cast<size_t>(gm->themeID);
+    const Label* header =
+        world < gm->headersTMP.size() && gm->headersTMP[world] ? gm->headersTMP[world]->get<Label>() : nullptr;
+    map["header"] = header ? header->text : "";
+    auto buttons = nlohmann::ordered_json::array();
+    for (size_t b = 0; b < gm->levelMapButtons.size(); ++b) {
+        const Animator* anim = gm->levelMapButtons[b];
+        const Label* label = b < gm->levelTMP.size() ? gm->levelTMP[b] : nullptr;
+        const int state = anim ? anim->getInteger(gm->hash) : -1;
+        int stars = 0;
+        for (size_t s = 0; s < 3 && state == 0; ++s)
+            if (3 * b + s < gm->levelStars.size() && gm->levelStars[3 * b + s]->alpha > 0.5f) ++stars;
+        buttons.push_back({{"name", "Level" + std::to_string(b)},
+                           {"state", state},
+                           {"label", label ? label->text : ""},
+                           {"stars", stars}});
+    }
+    map["buttons"] = buttons;
+    auto shown = [](const Animator* a) { return a && a->object().localScale.x > 0.01f; };
+    map["arrowLeft"] = shown(gm->arrowLeft);
+    map["arrowRight"] = shown(gm->arrowRight);
+    map["padLock"] = gm->padLock && gm->padLock->alpha > 0.5f;
+    map["settingsOpen"] = gm->settingsOpen;
+    r["map"] = map;
+    if (gm->langMS) r["language"] = std::string(LanguageManager::Name(gm->langMS->language));
+}
+
+/// What the sound output played last: one-shot effects (clip and the scale asked for) and music starts.
+void addAudio(nlohmann::ordered_json& r, Engine& engine) {
+    AudioOut* out = engine.context().audio;
+    if (!out) return;
+    nlohmann::ordered_json audio;
+    audio["backend"] = std::string(out->backendName());
+    auto list = [](const std::vector<PlayRecord>& records) {
+        auto a = nlohmann::ordered_json::array();
+        for (const PlayRecord& p : records)
+            a.push_back({{"clip", p.clip},
+                         {"source", p.source},
+                         {"volume", std::round(p.effectiveVolume() * 1000) / 1000},
+                         {"frame", p.frame}});
+        return a;
+    };
+    audio["lastSounds"] = list(out->recent(10, PlayRecord::Kind::OneShot));
+    audio["lastMusic"] = list(out->recent(5, PlayRecord::Kind::Play, AudioManagerPersistant::MUSIC_SOURCE));
+    if (const SoundSource* music = out->findSource(AudioManagerPersistant::MUSIC_SOURCE))
+        audio["musicVolume"] = std::round(music->effectiveVolume() * 1000) / 1000;
+    r["audio"] = audio;
+}
 }  // namespace
 
 std::string buildReport(Engine& engine) {
@@ -69,6 +133,8 @@ std::string buildReport(Engine& engine) {
     r["light"] = DataHolder::hasDataLight() ? DataHolder::DataLight().toJson() : nlohmann::ordered_json();
     r["heavy"] = DataHolder::hasDataHeavy() ? DataHolder::DataHeavy().toJson() : nlohmann::ordered_json();
     addPlayField(r);
+    addMap(r, scene);
+    addAudio(r, engine);
     return r.dump(2);
 }
 

@@ -1,0 +1,146 @@
+#include "app/scene/SettingsScreen.h"
+
+#include "app/scene/SceneKit.h"
+#include "menu/GameManager_MainMenu.h"
+#include "menu/LanguageManager.h"
+#include "platform/anim/AnimatorPresets.h"
+#include "platform/ui/AlphaGroup.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+
+namespace qv {
+
+namespace {
+
+const Color kInk = Color::rgb(64, 52, 96);
+const Color kMuted = Color::rgb(130, 116, 160);
+const Color kWhite{1, 1, 1, 1};
+
+FloatProperty alphaOf(AlphaGroup* g) {
+    return {[g] { return g->alpha; }, [g](float v) { g->alpha = v; }};
+}
+
+/// A round icon button with a note glyph and a red slash shown while muted.
+Button& muteButton(Object& parent, const std::string& name, Vec2 pos, const char* glyph, Color c,
+                   std::vector<Object*>& muteImages) {
+    Object& o = kit::node(parent, name, pos, {112, 112});
+    Image& face = o.add<Image>(Image::Shape::Circle, c);
+    face.gradient = true;
+    face.gradientColor = lerp(c, Color::rgb(0, 0, 0), 0.2f);
+    face.outlineWidth = 5;
+    face.outlineColor = kWhite;
+    auto& b = o.add<Button>();
+    kit::text(o, "Icon", glyph, 64, kWhite, {0, 2}, {112, 112});
+    Object& slash = kit::node(o, "Muted", {0, 0});
+    kit::panel(slash, "Outline", kWhite, {0, 0}, {126, 26}, 13).object().localEuler.z = 45;
+    kit::panel(slash, "Bar", Color::rgb(232, 64, 72), {0, 0}, {116, 16}, 8).object().localEuler.z = 45;
+    slash.setActive(false);
+    muteImages.push_back(&slash);
+    return b;
+}
+
+Slider& volumeSlider(Object& parent, const std::string& name, Vec2 pos) {
+    Object& o = kit::node(parent, name, pos, {520, 64});
+    auto& s = o.add<Slider>();
+    s.trackColor = Color::rgb(222, 214, 236);
+    s.fillColor = Color::rgb(255, 176, 64);
+    s.trackThickness = 0.34f;
+    s.setValueWithoutNotify(1);
+    return s;
+}
+
+/// A language toggle: a card with the language's name and a gold frame that marks the selection.
+AlphaGroup& languageToggle(Object& parent, LanguageManager& lang, const std::string& name, int textId, Vec2 pos,
+                           const std::string& argument) {
+    Object& o = kit::node(parent, name, pos, {340, 110});
+    Image& card = o.add<Image>(Image::Shape::RoundedRect, Color::rgb(244, 240, 250), 30);
+    card.outlineWidth = 4;
+    card.outlineColor = Color::rgb(210, 200, 228);
+    auto& b = o.add<Button>();
+    b.onClick.add([&lang, argument] { lang.SetItems(argument); });
+    Object& marker = kit::node(o, "Selected", {0, 0}, {340, 110});
+    auto& cg = marker.add<AlphaGroup>();
+    Image& frame = kit::panel(marker, "Frame", Color::rgb(255, 236, 178), {0, 0}, {340, 110}, 30);
+    frame.outlineWidth = 8;
+    frame.outlineColor = Color::rgb(255, 176, 40);
+    Image& tick = kit::panel(marker, "Tick", Color::rgb(84, 196, 110), {140, 38}, {44, 44}, 0, Image::Shape::Circle);
+    tick.outlineWidth = 4;
+    tick.outlineColor = kWhite;
+    kit::marked(lang, o, "Label", textId, 42, kInk, {0, 0}, {300, 100});
+    return cg;
+}
+
+}  // namespace
+
+SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm, LanguageManager& lang) {
+    SettingsScreen out;
+    Object& root = kit::node(popupCanvas, "SettingsPopup", {0, 0}, {1080, 1920});
+    out.root = &root;
+    auto& rootCg = root.add<AlphaGroup>();
+    out.anim = &AnimatorPresets::screen(root, false, alphaOf(&rootCg));
+
+    // A dim backdrop that keeps clicks off the map while the screen is up.
+    Image& backdrop = kit::panel(root, "Backdrop", Color{0.05f, 0.04f, 0.12f, 0.6f}, {0, 0}, {1080, 1920});
+    backdrop.raycastTarget = true;
+
+    kit::panel(root, "PanelShadow", Color{0, 0, 0, 0.25f}, {0, -34}, {920, 1360}, 60);
+    Object& panel = kit::node(root, "Panel", {0, -20}, {920, 1360});
+    Image& card = panel.add<Image>(Image::Shape::RoundedRect, Color::rgb(255, 251, 244), 60);
+    card.raycastTarget = true;
+    kit::gradientPanel(panel, "Band", Color::rgb(142, 96, 220), Color::rgb(104, 70, 186), {0, 600}, {920, 160}, 60);
+    kit::marked(lang, panel, "Title", 18, 64, kWhite, {0, 604}, {700, 110}).outline = true;
+
+    Object& close = kit::node(panel, "TrigClose", {392, 640}, {112, 112});
+    Image& closeFace = close.add<Image>(Image::Shape::Circle, Color::rgb(240, 92, 92));
+    closeFace.gradient = true;
+    closeFace.gradientColor = Color::rgb(200, 56, 70);
+    closeFace.outlineWidth = 6;
+    closeFace.outlineColor = kWhite;
+    close.add<Button>().onClick.add([&gm] { gm.TrigClose(); });
+    kit::cross(close, "X", kWhite, {0, 0}, 56, 14, 45);
+
+    // Audio.
+    kit::marked(lang, panel, "AudioTitle", 195, 40, kMuted, {0, 470}, {800, 60});
+    out.musicMuteButton = &muteButton(panel, "ToggleMusicVolumeButton", {-330, 360}, "\u266A", Color::rgb(86, 182, 220),
+                                      out.musicMuteImage);
+    Label& music = kit::marked(lang, panel, "MusicLabel", 57, 40, kInk, {70, 404}, {520, 50});
+    music.alignment = HAlign::Left;
+    out.musicSlider = &volumeSlider(panel, "ToggleMusicVolume", {70, 342});
+
+    out.soundMuteButton = &muteButton(panel, "ToggleSoundVolumeButton", {-330, 196}, "\u266B",
+                                      Color::rgb(120, 200, 120), out.soundMuteImage);
+    Label& sound = kit::marked(lang, panel, "SoundLabel", 58, 40, kInk, {70, 240}, {520, 50});
+    sound.alignment = HAlign::Left;
+    out.soundSlider = &volumeSlider(panel, "ToggleSoundVolume", {70, 178});
+
+    // Notifications.
+    Label& notif = kit::marked(lang, panel, "NotificationsLabel", 59, 42, kInk, {-100, 40}, {600, 70});
+    notif.alignment = HAlign::Left;
+    Object& toggle = kit::node(panel, "ToggleNotificationsValueChanged", {300, 40}, {150, 80});
+    out.notifToggle = &toggle.add<Toggle>();
+    out.notifToggle->setIsOnWithoutNotify(true);
+
+    // Languages.
+    kit::panel(panel, "Divider", Color::rgb(232, 226, 240), {0, -50}, {800, 4}, 2);
+    kit::marked(lang, panel, "LanguageTitle", 60, 40, kMuted, {0, -110}, {800, 60});
+    lang.togglesEN.push_back(&languageToggle(panel, lang, "SetItemsEN", 61, {-200, -210}, "EN"));
+    lang.togglesGR.push_back(&languageToggle(panel, lang, "SetItemsGR", 62, {200, -210}, "GR"));
+
+    // Analytics opt-out. The confirmation sits behind the button and shows once it is gone.
+    kit::panel(panel, "Divider2", Color::rgb(232, 226, 240), {0, -320}, {800, 4}, 2);
+    kit::marked(lang, panel, "OptedOut", 167, 38, kMuted, {0, -420}, {760, 90});
+    Object& opt = kit::node(panel, "OptOutDataButton", {0, -420}, {700, 110});
+    Image& optFace = opt.add<Image>(Image::Shape::RoundedRect, Color::rgb(120, 128, 160), 55);
+    optFace.gradient = true;
+    optFace.gradientColor = Color::rgb(92, 100, 136);
+    opt.add<Button>().onClick.add([&lang] { lang.OptOutDataButton(); });
+    kit::marked(lang, opt, "Label", 67, 40, kWhite, {0, 0}, {660, 100});
+    Label& explain = kit::marked(lang, panel, "OptOutExplanation", 68, 32, kMuted, {0, -520}, {760, 80}, false);
+    lang.togglesOptOut = {&opt, &explain.object()};
+
+    gm.settingsAnim = out.anim;
+    return out;
+}
+
+}  // namespace qv

@@ -1,0 +1,301 @@
+#include "menu/GameManager_MainMenu.h"
+
+#include <charconv>
+
+#include "menu/AudioManagerPersistant.h"
+#include "menu/LanguageItem.h"
+#include "menu/LanguageManager.h"
+#include "menu/Lerpable.h"
+#include "menu/LevelBgHandler.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Context.h"
+#include "platform/core/Input.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/AlphaGroup.h"
+#include "platform/ui/Label.h"
+#include "play/BubbleManager.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+namespace {
+
+// Arrows and similar elements count as shown above this horizontal scale.
+constexpr float kShownScale = 0.01f;
+constexpr float kLevelFontSize = 69;
+constexpr float kLevelFontSizeSmall = 55;
+
+void playSound(int index, float volume) {
+    if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(index, volume);
+}
+
+bool isShown(const Animator* a) { return a && a->object().localScale.x > kShownScale; }
+
+int completedLevels() { return static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size()); }
+
+}  // namespace
+
+GameManager_MainMenu::GameManager_MainMenu()
+    : hash(Animator::stringToHash("State")), hashRefresh(Animator::stringToHash("Refresh")) {
+    bind("DelayedPlay", [this] { DelayedPlay(); });
+}
+
+// --- start-up and main loop ---------------------------------------------------------------------
+
+void GameManager_MainMenu::OnStart() {
+    DataHolder::force_ignore_actions = true;  // until the first page has been drawn
+    if (AudioManagerPersistant* a = DataHolder::aMPS) {
+        a->CustomStart();
+        a->SetMusicLoop(true);
+    }
+    // The day's missions are drawn here: mmS->SetMissions() (missions issue).
+    if (langMS) langMS->CustomStart();
+    // The privacy prompt opens here while hasAcceptedOneShotPP is false: TriggerGeneric(86, "",
+    // -1, ...), langIntroTMP = text 87, agreeAnim's parent on and "Entry" (popup controller issue).
+    if (AudioManagerPersistant* a = DataHolder::aMPS) a->SetMusicLoop(true);
+    if (completedLevels() <= 0) {
+        // No prize wheel before the first win: wOFS's object is deactivated here (prize wheel issue).
+    } else {
+        CheckWOF();
+    }
+    CustomStart();
+}
+
+void GameManager_MainMenu::OnUpdate(float) {
+    for (Lerpable* l : lerpables)
+        if (l && l->object().activeInHierarchy()) l->CustomUpdate();
+    // lMS->CustomUpdate() (lives issue), tDS->CustomUpdate() (coins issue) and
+    // wOFS->CustomUpdate() (prize wheel issue) run here, in this order.
+    if (lBHS) lBHS->CustomUpdate();
+    if (DataHolder::aMPS) DataHolder::aMPS->CustomUpdate();
+
+    const Context& ctx = scene().context();
+    const bool back = ctx.input && ctx.input->backDown();
+    if (back && DataHolder::DataLight().hasAcceptedOneShotPP && !DataHolder::force_ignore_actions &&
+        !DataHolder::tutorial_action && !DataHolder::tutorial_ability_action) {
+        if (!inMM) {
+            if (!(bMS && bMS->victoryUpdate)) {
+                if (settingsOpen)
+                    TrigClose();
+                else if (bMS)
+                    bMS->PauseGame();
+            }
+        } else {
+            // While the prize wheel spins (wOFS->isSpinning) the back key does nothing (prize wheel issue).
+            if (settingsOpen) {
+                TrigClose();
+            } else {
+                // The quit popup opens here: pCS->TriggerQuit() (popup controller issue).
+            }
+        }
+    }
+    // The loading overlays pCS->lDS and pCS->miniLDS step here while in action (loading overlay issue).
+}
+
+// --- the map ------------------------------------------------------------------------------------
+
+void GameManager_MainMenu::CustomStart() {
+    scene().context().screen.neverSleep = false;
+    totalPages = maxDisplay * maxPagesPerTheme;
+    const int r = DataHolder::DataLight().restoreLevel;
+    themeID = r / totalPages;
+    pageID = (r % totalPages) / maxDisplay;
+    SetArrows();
+    SetHeaders();
+    startRoutine(PageEntry(0, +1));
+    if (lBHS) lBHS->ChangeIndex(-1);
+    inMM = true;
+}
+
+void GameManager_MainMenu::RefreshPage() {
+    for (Animator* a : levelMapButtons) {
+        if (!a) continue;
+        a->setTrigger(hashRefresh);
+        a->setInteger(hash, -1);
+    }
+}
+
+void GameManager_MainMenu::SetArrows() {
+    const int c = completedLevels();
+    if (arrowLeft) {
+        if (pageID == 0 && themeID == 0) {
+            if (isShown(arrowLeft)) arrowLeft->setTrigger("Exit");
+        } else if (!isShown(arrowLeft)) {
+            arrowLeft->setTrigger("Entry");
+        }
+    }
+    if (arrowRight && !isShown(arrowRight) && c > 0) arrowRight->setTrigger("Entry");
+    if (padLock) {
+        bool show;
+        if (pageID + 1 > maxPagesPerTheme - 1 && c < maxPagesPerTheme * (themeID + 1) * maxDisplay)
+            show = true;
+        else
+            show = maxDisplay * (themeID + 1) * (pageID + 1) >= DataHolder::TOTAL_LEVELS;
+        padLock->alpha = show ? 1.f : 0.f;
+    }
+}
+
+void GameManager_MainMenu::SetHeaders() {
+    const auto& table = DataHolder::translationData;
+    for (size_t i = 0; i < headersTMP.size(); ++i) {
+        Object* header = headersTMP[i];
+        if (!header) continue;
+        const bool current = static_cast<int>(i) == themeID;
+        header->setActive(current);
+        if (!current) continue;
+        std::string title;
+        if (const LanguageItem* item = header->get<LanguageItem>();
+            item && table && item->ID >= 0 && static_cast<size_t>(item->ID) < table->translations.size())
+            title = table->translations[static_cast<size_t>(item->ID)];
+        if (Label* label = header->get<Label>())
+            label->text = title + std::to_string(pageID + 1) + "/" + std::to_string(maxPagesPerTheme);
+    }
+}
+
+Routine GameManager_MainMenu::PageEntry(float delay, int direction) {
+    isTransitioningIn = true;
+    co_await Wait::seconds(delay);
+    const int count = maxDisplay;
+    for (int k = 0; k < count; ++k) {
+        const int b = direction == 1 ? k : count - 1 - k;
+        const size_t bi = static_cast<size_t>(b);
+        const int c = completedLevels();
+        const int level = totalPages * themeID + maxDisplay * pageID + b;
+        Animator* anim = bi < levelMapButtons.size() ? levelMapButtons[bi] : nullptr;
+        Label* label = bi < levelTMP.size() ? levelTMP[bi] : nullptr;
+        int state = 2;
+        std::string text;
+        if (level < c) {
+            state = 0;
+            text = std::to_string(level + 1);
+            const int stars = DataHolder::DataHeavy().levelsAndStarsCompleted[static_cast<size_t>(level)];
+            for (int s = 0; s < 3; ++s) {
+                const size_t si = bi * 3 + static_cast<size_t>(s);
+                if (si < levelStars.size() && levelStars[si]) levelStars[si]->alpha = s < stars ? 1.f : 0.f;
+            }
+            // Four digits need a smaller font; only the forward visit adjusts it.
+            if (direction == 1 && label) label->fontSize = level + 1 >= 1000 ? kLevelFontSizeSmall : kLevelFontSize;
+        } else if (level == c) {
+            state = 1;
+            text = std::to_string(level + 1);
+        }
+        if (anim) anim->setInteger(hash, state);
+        if (label) label->text = text;
+        co_await Wait::seconds(0.002);
+        co_await Wait::nextFrame();
+    }
+    isTransitioningIn = false;
+    DataHolder::force_ignore_actions = false;
+}
+
+Routine GameManager_MainMenu::PageExit(int direction) {
+    isTransitioningOut = true;
+    const int count = maxDisplay;
+    for (int k = 0; k < count; ++k) {
+        const size_t b = static_cast<size_t>(direction == 1 ? k : count - 1 - k);
+        if (b < levelMapButtons.size() && levelMapButtons[b]) levelMapButtons[b]->setInteger(hash, -1);
+        co_await Wait::seconds(0.002);
+        co_await Wait::nextFrame();
+    }
+    isTransitioningOut = false;
+}
+
+void GameManager_MainMenu::ChangePage(int pageTurn) {
+    if (isTransitioningIn || isTransitioningOut) return;  // not even a click
+    const int c = completedLevels();
+    const int a = pageID + pageTurn;
+    if (!(a < 0 && themeID == 0)) {
+        if (a > maxPagesPerTheme - 1 && c < maxPagesPerTheme * (themeID + 1) * maxDisplay) {
+            // The next world stays locked until every level of this one is completed.
+            playSound(0, 1);
+            return;
+        }
+        if (a * (themeID + 1) * maxDisplay < DataHolder::TOTAL_LEVELS) {
+            pageID = a;
+            if (a < 0) {
+                themeID -= 1;
+                pageID = maxPagesPerTheme - 1;
+            }
+            if (a > maxPagesPerTheme - 1) {
+                themeID += 1;
+                pageID = 0;
+            }
+            SetArrows();
+            SetHeaders();
+            startRoutine(PageExit(pageTurn));
+            startRoutine(PageEntry(0.25f, pageTurn));
+            if (lBHS) lBHS->ChangeIndex(pageID + themeID * maxPagesPerTheme);
+        } else {
+            // Every level is completed and the player asks for more: the end-of-levels popup opens
+            // here through pCS->TriggerGeneric (Greek: 77, 111, button 113 to the maker's store page;
+            // otherwise 112, 78, centred), sound 0, close button shown (popup controller issue).
+        }
+    }
+    playSound(0, 1);
+}
+
+void GameManager_MainMenu::Play(int id) {
+    if (DataHolder::force_ignore_actions) return;
+    const Label* label =
+        id >= 0 && static_cast<size_t>(id) < levelTMP.size() ? levelTMP[static_cast<size_t>(id)] : nullptr;
+    const int lives = DataHolder::DataLight().lives;
+    if (label && !label->text.empty()) {
+        int n = 0;
+        const std::string& t = label->text;
+        std::from_chars(t.data(), t.data() + t.size(), n);
+        if (n != 0 && lives > 0) {
+            // With no level won yet, the first-level tutorial's hand is done here:
+            // PreTutorialCompleted() (tutorial issue).
+            DataHolder::levelSelected = n - 1;
+            if (menuAnim) menuAnim->setTrigger("Close");
+            DataHolder::force_ignore_actions = true;
+            invoke("DelayedPlay", 0.25f);
+            if (DataHolder::aMPS) DataHolder::aMPS->MusicFadeOutIn(1, true, false, 1);
+            playSound(0, 1);
+            return;
+        }
+    }
+    if (lives == 0) {
+        // The get-lives popup opens here: pCS->TriggerGetLives() (popup controller issue).
+    }
+}
+
+void GameManager_MainMenu::DelayedPlay() {
+    if (bMS) bMS->CustomStart();
+}
+
+void GameManager_MainMenu::CheckWOF() {
+    const DateTime today = scene().context().clock ? scene().context().clock->now().date() : DataHolder::now().date();
+    const std::optional<DateTime> stamp = DateTime::parse(DataHolder::DataLight().WOFTimeStamp);
+    // A stamp that cannot be read counts as a wheel never spun.
+    const bool due = !stamp || today > *stamp;
+    if (due && !DataHolder::openedWOFThisGame && !settingsOpen) {
+        DataHolder::openedWOFThisGame = true;
+        // The prize wheel opens here: pCS->TriggerWOF() (prize wheel issue).
+    }
+}
+
+void GameManager_MainMenu::CloseWOF() { TrigClose(); }
+
+// --- until the popup controller exists ----------------------------------------------------------
+
+void GameManager_MainMenu::TriggerSettings() {
+    if (!settingsAnim || settingsAnim->isTriggerSet("Entry")) return;
+    if (settingsOpen) return;
+    settingsAnim->setTrigger("Entry");
+    playSound(0, 1);
+    settingsOpen = true;
+    if (langMS) langMS->SetOptInVisuals();
+}
+
+void GameManager_MainMenu::TrigClose() {
+    if (settingsOpen && settingsAnim) {
+        settingsAnim->setTrigger("Close");
+        playSound(1, 0.6f);
+    }
+    settingsOpen = false;
+}
+
+}  // namespace qv
