@@ -59,17 +59,13 @@ inline Card card(Markers& items, Object& host, const std::string& name, Vec2 siz
     c.content = &content;
     const float top = size.y / 2;
     kit::gradientPanel(content, "Band", kBandTop, kBandBottom, {0, top - 80}, {size.x, 160}, 60);
-    if (titleId >= 0) {
-        Label& t = marked(items, content, "Title", titleId, 60, kWhite, {0, top - 76}, {size.x - 220, 110});
-        t.outline = true;
-        t.outlineColor = kBandBottom;
-        c.title = &t;
-    } else {
-        Label& t = kit::text(content, "Title", "", 60, kWhite, {0, top - 76}, {size.x - 220, 110});
-        t.outline = true;
-        t.outlineColor = kBandBottom;
-        c.title = &t;
-    }
+    // Titles keep clear of the close button, on both sides so they stay centred.
+    const Vec2 titleBox{closeAction ? size.x - 260 : size.x - 80, 110};
+    Label& t = titleId >= 0 ? marked(items, content, "Title", titleId, 54, kWhite, {0, top - 76}, titleBox)
+                            : kit::text(content, "Title", "", 54, kWhite, {0, top - 76}, titleBox);
+    t.outline = true;
+    t.outlineColor = kBandBottom;
+    c.title = &t;
     if (closeAction) {
         Object& close = kit::node(content, "TrigClose", {size.x / 2 - 68, top - 40}, {112, 112});
         Image& closeFace = close.add<Image>(Image::Shape::Circle, Color::rgb(240, 92, 92));

@@ -16,6 +16,8 @@ struct VictoryScreen {
     VictoryPanel* panel = nullptr;
     /// The three stars' objects, popped in by the popup's animation.
     std::vector<Object*> stars;
+    /// "Good job!", "Great!" or "Perfect!" by the stars earned.
+    Label* praise = nullptr;
     /// The buttons that leave the panel: NextLevel, ReplayLevel, MainMenu.
     Button* next = nullptr;
     Button* replay = nullptr;

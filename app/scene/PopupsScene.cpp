@@ -21,6 +21,8 @@ namespace {
 /// What the generic popup is made of; its card grows for the privacy prompt's extra controls.
 struct GenericParts {
     Card card;
+    /// A star in the band, for messages without a header.
+    Object* bandIcon = nullptr;
     Object* privacy = nullptr;
     Label* body = nullptr;
     std::vector<Object*> buttons;
@@ -40,6 +42,7 @@ void layoutGeneric(GenericParts& g, float height) {
     g.body->object().localPosition.y = 30;
     g.body->object().size = {780, height - 460};
     for (Object* b : g.buttons) b->localPosition.y = -top + 120;
+    g.bandIcon->localPosition.y = top - 80;
 }
 
 /// Keeps the generic card tall while the privacy prompt's controls are on.
@@ -48,10 +51,12 @@ public:
     GenericParts parts;
     bool tall = false;
     void OnAnimate(float) override {
+        const bool noHeader = parts.card.title->text.empty();
+        if (parts.bandIcon->activeSelf() != noHeader) parts.bandIcon->setActive(noHeader);
         const bool want = parts.privacy && parts.privacy->activeSelf();
         if (want == tall) return;
         tall = want;
-        layoutGeneric(parts, tall ? 1560.f : 820.f);
+        layoutGeneric(parts, tall ? 1300.f : 820.f);
     }
 };
 
@@ -68,10 +73,15 @@ GenericParts buildGeneric(Markers& items, Object& host, PopupControls& pc) {
     pc.genericHeaderTMP = g.card.title;
     pc.xGenericGO = g.card.close;
     g.body = &kit::text(content, "Body", "", 44, kInk, {0, 30}, {780, 360}, false);
+    Label& icon = kit::text(content, "BandStar", kStarGlyph, 120, kGold, {0, 330}, {200, 140});
+    icon.outline = true;
+    icon.outlineColor = Color::rgb(214, 132, 10);
+    icon.outlineWidth = 5;
+    g.bandIcon = &icon.object();
     pc.genericBodyTMP = g.body;
 
     Animator& action =
-        genericButton(items, content, "ActionGeneric", {0, -290}, {560, 120}, kOrange, [&pc] { pc.ActionGeneric(); });
+        genericButton(items, content, "ActionGeneric", {0, -290}, {660, 120}, kOrange, [&pc] { pc.ActionGeneric(); });
     Animator& no = genericButton(items, content, "ActionGenericNO", {-200, -290}, {360, 120}, kGrey,
                                  [&pc] { pc.ActionGenericNO(); });
     Animator& yes = genericButton(items, content, "ActionGenericYES", {200, -290}, {360, 120}, kGreen,
@@ -96,6 +106,7 @@ AlphaGroup& languageCard(Markers& items, Object& parent, PopupControls& pc, cons
     });
     Object& marker = kit::node(o, "Selected", {0, 0}, {300, 96});
     auto& cg = marker.add<AlphaGroup>();
+    cg.alpha = 0;  // the language manager marks the one in use
     Image& frame = kit::panel(marker, "Frame", Color::rgb(255, 236, 178), {0, 0}, {300, 96}, 28);
     frame.outlineWidth = 7;
     frame.outlineColor = Color::rgb(255, 176, 40);
@@ -108,28 +119,28 @@ AlphaGroup& languageCard(Markers& items, Object& parent, PopupControls& pc, cons
 /// the prompt.
 Object& buildPrivacyControls(Markers& items, GenericParts& g, PopupControls& pc, std::vector<AlphaGroup*>& en,
                              std::vector<AlphaGroup*>& gr) {
-    Object& root = kit::node(*g.card.content, "OneShotPPControls", {0, -40}, {860, 1400});
-    Label& intro = kit::text(root, "LangIntroTMP", "", 36, kInk, {0, 430}, {800, 300}, false);
+    Object& root = kit::node(*g.card.content, "OneShotPPControls", {0, 0}, {860, 1140});
+    Label& intro = kit::text(root, "LangIntroTMP", "", 36, kInk, {0, 320}, {800, 300}, false);
     pc.langIntroTMP = &intro;
-    marked(items, root, "Collected", 164, 30, kMuted, {0, 200}, {800, 150}, false);
-    marked(items, root, "OptOutNote", 165, 30, kMuted, {0, 80}, {800, 80}, false);
+    marked(items, root, "Collected", 164, 30, kMuted, {0, 90}, {800, 150}, false);
+    marked(items, root, "OptOutNote", 165, 30, kMuted, {0, -30}, {800, 80}, false);
 
     auto link = [&](const std::string& name, int textId, Vec2 pos, const std::function<void()>& action) {
-        Object& o = kit::node(root, name, pos, {380, 80});
-        o.add<Image>(Image::Shape::RoundedRect, Color::rgb(236, 244, 255), 40);
+        Object& o = kit::node(root, name, pos, {400, 84});
+        o.add<Image>(Image::Shape::RoundedRect, Color::rgb(236, 244, 255), 42);
         o.add<Button>().onClick.add(action);
-        Label& l = marked(items, o, "Label", textId, 32, kBlue, {0, 0}, {360, 70});
+        Label& l = marked(items, o, "Label", textId, 30, kBlue, {0, 0}, {380, 76});
         l.bold = true;
     };
-    link("ActionVisitSitePP", 63, {-200, -30}, [&pc] { pc.ActionVisitSitePP(); });
-    link("ActionVisitSiteTermsOfUse", 64, {200, -30}, [&pc] { pc.ActionVisitSiteTermsOfUse(); });
+    link("ActionVisitSitePP", 63, {-205, -135}, [&pc] { pc.ActionVisitSitePP(); });
+    link("ActionVisitSiteTermsOfUse", 64, {205, -135}, [&pc] { pc.ActionVisitSiteTermsOfUse(); });
 
-    en.push_back(&languageCard(items, root, pc, "SetItemsEN", 61, {-170, -160}, "EN"));
-    gr.push_back(&languageCard(items, root, pc, "SetItemsGR", 62, {170, -160}, "GR"));
+    en.push_back(&languageCard(items, root, pc, "SetItemsEN", 61, {-170, -250}, "EN"));
+    gr.push_back(&languageCard(items, root, pc, "SetItemsGR", 62, {170, -250}, "GR"));
 
-    marked(items, root, "Agreement", 166, 28, kMuted, {0, -270}, {800, 80}, false);
+    marked(items, root, "Agreement", 166, 28, kMuted, {0, -350}, {800, 80}, false);
     Object& accept = button(
-        items, root, "ActionAcceptOneShotPP", 17, {0, -400}, {560, 130}, kGreen, [&pc] { pc.ActionAcceptOneShotPP(); },
+        items, root, "ActionAcceptOneShotPP", 17, {0, -480}, {560, 130}, kGreen, [&pc] { pc.ActionAcceptOneShotPP(); },
         50);
     pc.agreeAnim = &AnimatorPresets::entryExit(accept);
     root.setActive(false);
@@ -162,36 +173,36 @@ struct GetLivesParts {
 
 GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, LifeManager& lives) {
     GetLivesParts out;
-    Card c = card(items, host, "GetLivesPopup", {860, 1180}, 43, [&pc] { pc.TrigClose(); });
+    Card c = card(items, host, "GetLivesPopup", {860, 1120}, 43, [&pc] { pc.TrigClose(); });
     out.card = c;
     Object& content = *c.content;
     auto& view = c.root->add<GetLivesView>();
 
-    Object& heart = heartIcon(content, "Heart", {0, 320}, 240);
-    Label& count = kit::text(heart, "Count", "", 88, kWhite, {0, 0}, {200, 120});
+    Object& heart = heartIcon(content, "Heart", {0, 290}, 220);
+    Label& count = kit::text(heart, "Count", "", 84, kWhite, {0, 0}, {200, 120});
     count.outline = true;
     count.outlineColor = Color::rgb(170, 30, 60);
     view.countTMP = &count;
-    view.statusTMP = &kit::text(content, "Status", "", 40, kRed, {0, 160}, {760, 70});
+    view.statusTMP = &kit::text(content, "Status", "", 40, kRed, {0, 140}, {760, 70});
 
-    Object& row = kit::node(content, "Countdown", {0, 60}, {700, 110});
+    Object& row = kit::node(content, "Countdown", {0, 40}, {700, 110});
     kit::panel(row, "Pill", Color::rgb(243, 236, 252), {0, 0}, {700, 110}, 55);
     Label& caption = marked(items, row, "Caption", 114, 40, kMuted, {-120, 0}, {420, 90});
     caption.alignment = HAlign::Left;
     Label& timer = kit::text(row, "TopLivesTimerTMP", "", 58, kInk, {200, 0}, {240, 100});
     timer.alignment = HAlign::Right;
     view.countdownRow = &row;
-    view.fullTMP = &marked(items, content, "Full", 110, 56, kGreen, {0, 60}, {700, 100});
+    view.fullTMP = &marked(items, content, "Full", 110, 56, kGreen, {0, 40}, {700, 100});
     out.timer = &timer;
 
     // Refill for coins: the shop issue wires BuyLives (TransactionManager) to this button.
-    Object& buy = button(items, content, "BuyLives", 139, {0, -120}, {640, 130}, kOrange, nullptr, 46);
+    Object& buy = button(items, content, "BuyLives", 139, {0, -130}, {640, 130}, kOrange, nullptr, 46);
     coinIcon(buy, "Coin", {250, 0}, 70);
-    marked(items, content, "BuyLivesNote", 140, 30, kMuted, {0, -215}, {700, 50}, false);
+    marked(items, content, "BuyLivesNote", 140, 30, kMuted, {0, -222}, {700, 50}, false);
 
     button(
-        items, content, "AdForLives", 22, {0, -330}, {640, 130}, kBlue, [&lives] { lives.AdForLives(); }, 46);
-    marked(items, content, "AdForLivesNote", 141, 30, kMuted, {0, -425}, {700, 50}, false);
+        items, content, "AdForLives", 22, {0, -335}, {640, 130}, kBlue, [&lives] { lives.AdForLives(); }, 46);
+    marked(items, content, "AdForLivesNote", 141, 30, kMuted, {0, -427}, {700, 50}, false);
     return out;
 }
 
@@ -214,7 +225,7 @@ void buildLivesBar(Markers& items, Object& canvas, PopupControls& pc, LifeManage
     lives.topLivesTotalTMP = &count;
 
     Object& more = button(
-        items, canvas, "TriggerGetLives", 30, {-360, 730}, {300, 90}, kOrange, [&pc] { pc.TriggerGetLives(); }, 34);
+        items, canvas, "TriggerGetLives", 30, {-340, 730}, {380, 90}, kOrange, [&pc] { pc.TriggerGetLives(); }, 30);
     lives.topLivesMoreButton = &AnimatorPresets::entryExit(more);
 }
 

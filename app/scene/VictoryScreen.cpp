@@ -4,6 +4,7 @@
 #include "platform/ui/AlphaGroup.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
+#include "state/DataHolder.h"
 
 namespace qv {
 
@@ -56,19 +57,26 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
 
     panel.levelTMP = &kit::text(content, "LevelTMP", "", 56, kInk, {0, 470}, {700, 80});
 
-    panel.starImages[0] = &star(content, "Star1", {-215, 290}, 190, v.stars);
-    panel.starImages[1] = &star(content, "Star2", {0, 330}, 230, v.stars);
-    panel.starImages[2] = &star(content, "Star3", {215, 290}, 190, v.stars);
+    panel.starImages[0] = &star(content, "Star1", {-215, 300}, 180, v.stars);
+    panel.starImages[1] = &star(content, "Star2", {0, 340}, 220, v.stars);
+    panel.starImages[2] = &star(content, "Star3", {215, 300}, 180, v.stars);
 
-    panel.secondsTMP = &valueRow(items, content, "TimeRow", 72, {0, 110});
-    Label& coins = valueRow(items, content, "CoinsRow", 88, {0, -20});
+    // A word of praise by the stars, written when the popup comes in.
+    Label& praise = kit::text(content, "Praise", "", 50, kOrange, {0, 150}, {700, 80});
+    praise.outline = true;
+    praise.outlineColor = kWhite;
+    praise.outlineWidth = 4;
+    v.praise = &praise;
+
+    panel.secondsTMP = &valueRow(items, content, "TimeRow", 72, {0, 30});
+    Label& coins = valueRow(items, content, "CoinsRow", 88, {0, -90});
     coins.object().localPosition.x = 130;
     coins.object().size.x = 220;
     coinIcon(*coins.object().parent(), "Coin", {290, 0}, 70);
     panel.coinsTMP = &coins;
 
     // The completed-mission banner, hidden until a mission is shown.
-    Object& banner = kit::node(content, "MissionBanner", {0, -165}, {760, 130});
+    Object& banner = kit::node(content, "MissionBanner", {0, -225}, {760, 130});
     auto& bannerCg = banner.add<AlphaGroup>();
     bannerCg.alpha = 0;
     bannerCg.blocksRaycasts = false;
@@ -89,7 +97,7 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
 
     // Reward buttons, brought in by the panel; the share flows come with the sharing issue, so
     // only the ad button is wired (it comes in only when an ad is ready).
-    Animator& ad = hiddenButton(items, content, "RequestRewardAd", 174, {0, -300}, kBlue);
+    Animator& ad = hiddenButton(items, content, "RequestRewardAd", 174, {0, -355}, kBlue);
     ad.object().get<Button>()->onClick.add([&panel] { panel.RequestRewardAd(); });
     panel.adButtonAnim = &ad;
 
@@ -97,9 +105,9 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
     auto addExit = [&](const std::string& name, int textId, Vec2 pos, Vec2 size, Color color) {
         return button(items, content, name, textId, pos, size, color, nullptr, 44).get<Button>();
     };
-    v.map = addExit("MainMenu", 3, {-290, -520}, {250, 120}, kGrey);
-    v.replay = addExit("ReplayLevel", 2, {-20, -520}, {250, 120}, kBlue);
-    v.next = addExit("NextLevel", 1, {275, -520}, {300, 130}, kGreen);
+    v.map = addExit("MainMenu", 3, {-290, -540}, {250, 120}, kGrey);
+    v.replay = addExit("ReplayLevel", 2, {-20, -540}, {250, 120}, kBlue);
+    v.next = addExit("NextLevel", 1, {275, -540}, {300, 130}, kGreen);
     return v;
 }
 
@@ -118,6 +126,14 @@ void animateVictory(Animator& popups, const VictoryScreen& v, PopupControls& pc)
     for (int k = 0; k < 5; ++k)
         clip.event(1.5f + 1.5f * static_cast<float>(k), [&pc] { pc.DisplayMissionCompletedOrdered(); });
     clip.setLength(1.3f);
+    Label* praise = v.praise;
+    popups.onStateEntered([praise](const std::string& name) {
+        if (name != "Victory" || !praise || !DataHolder::translationData) return;
+        const int stars = DataHolder::numStarsEarned;
+        const auto& t = DataHolder::translationData->translations;
+        const size_t id = static_cast<size_t>(181 + stars);
+        praise->text = stars >= 1 && stars <= 3 && id < t.size() ? t[id] : "";
+    });
     for (Object* s : v.stars) s->localScale = {0, 0, 0};
 }
 
