@@ -8,6 +8,8 @@
 #include "app/AutoPlayer.h"
 #include "app/Scenes.h"
 #include "boot/GameServicesInit.h"
+#include "platform/audio/AudioOut.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -35,7 +37,8 @@ std::string siblingCacheDir(const std::string& dataDir) {
 }
 }  // namespace
 
-Game::Game(Options options, std::vector<ScriptEvent> script) : options_(std::move(options)), script_(std::move(script)) {
+Game::Game(Options options, std::vector<ScriptEvent> script)
+    : options_(std::move(options)), script_(std::move(script)) {
     const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
     std::string cacheDir = options_.cacheDir;
     if (cacheDir.empty()) cacheDir = options_.dataDir.empty() ? defaultCacheDir() : siblingCacheDir(dataDir);
@@ -47,9 +50,9 @@ Game::Game(Options options, std::vector<ScriptEvent> script) : options_(std::mov
     } else {
         clock_ = std::make_unique<SystemClock>();
     }
-    const auto seed = options_.seed ? *options_.seed
-                                    : static_cast<unsigned long long>(
-                                          std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto seed =
+        options_.seed ? *options_.seed
+                      : static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     random_ = std::make_unique<Random>(seed);
     input_ = std::make_unique<Input>();
     storage_ = std::make_unique<Storage>(dataDir, cacheDir);
@@ -61,6 +64,10 @@ Game::Game(Options options, std::vector<ScriptEvent> script) : options_(std::mov
     else
         urls_ = std::make_unique<DesktopUrlOpener>();
     fonts_ = std::make_unique<FontSource>();
+    // The sound card in a window, the silent recorder headless; our synthesiser makes every clip.
+    audio_ = AudioOut::Open(options_.headless ? AudioOut::Kind::Silent : AudioOut::Kind::Device);
+    SoundBank::Install(audio_->clips());
+    audio_->preload();
 
     context_.clock = clock_.get();
     context_.random = random_.get();
@@ -71,6 +78,7 @@ Game::Game(Options options, std::vector<ScriptEvent> script) : options_(std::mov
     context_.analytics = analytics_.get();
     context_.urls = urls_.get();
     context_.fonts = fonts_.get();
+    context_.audio = audio_.get();
     const SystemLocale locale = SystemLocale::fromEnvironment();
     context_.systemLanguage = locale.language;
     context_.systemRegion = locale.region;
@@ -120,14 +128,18 @@ void Game::applyEvent(const ScriptEvent& e) {
             input_->pointerReleased(*at);
             break;
         }
-        case ScriptEvent::Kind::Back: input_->backPressed(); break;
+        case ScriptEvent::Kind::Back:
+            input_->backPressed();
+            break;
         case ScriptEvent::Kind::Pause:
             if (scene) scene->broadcastAppPause(true);
             break;
         case ScriptEvent::Kind::Resume:
             if (scene) scene->broadcastAppPause(false);
             break;
-        case ScriptEvent::Kind::Text: input_->typeText(e.name, e.text); break;
+        case ScriptEvent::Kind::Text:
+            input_->typeText(e.name, e.text);
+            break;
     }
 }
 

@@ -22,6 +22,7 @@ class Resources;
 class LocalAnalytics;
 class UrlOpener;
 class FontSource;
+class AudioOut;
 class AutoPlayer;
 
 /// One run of the game: the services, the engine with its two scenes, and the backend that
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<LocalAnalytics> analytics_;
     std::unique_ptr<UrlOpener> urls_;
     std::unique_ptr<FontSource> fonts_;
+    std::unique_ptr<AudioOut> audio_;
     std::unique_ptr<Engine> engine_;
     /// --autoplay's player; --level's start happens once, after the main scene's first frame.
     std::unique_ptr<AutoPlayer> autoPlayer_;

@@ -5,6 +5,8 @@
 #include "app/scene/MainSceneParts.h"
 #include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
+#include "platform/audio/AudioOut.h"
+#include "platform/core/Context.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/EventSystem.h"
@@ -36,6 +38,11 @@ std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
     buildPlayField(parts);
     // The map starts its levels on the play field.
     if (parts.gMMS) parts.gMMS->bMS = parts.bMS;
+
+    // The sound output's clock moves with the frames: it times the log and ends clips that do not loop.
+    scene->addSystem(Scene::Phase::Input, [](Scene& s, float dt) {
+        if (s.hasContext() && s.context().audio) s.context().audio->advance(dt);
+    });
 
     // The app's one sound player; its start-up keeps it across scene loads.
     Object& audio = scene->addRoot(std::string(AudioManagerPersistant::TAG));

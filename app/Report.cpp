@@ -108,14 +108,14 @@ void addAudio(nlohmann::ordered_json& r, Engine& engine) {
         for (const PlayRecord& p : records)
             a.push_back({{"clip", p.clip},
                          {"source", p.source},
-                         {"volume", std::round(p.effectiveVolume() * 1000) / 1000},
+                         {"volume", std::round(static_cast<double>(p.effectiveVolume()) * 1000) / 1000},
                          {"frame", p.frame}});
         return a;
     };
     audio["lastSounds"] = list(out->recent(10, PlayRecord::Kind::OneShot));
     audio["lastMusic"] = list(out->recent(5, PlayRecord::Kind::Play, AudioManagerPersistant::MUSIC_SOURCE));
     if (const SoundSource* music = out->findSource(AudioManagerPersistant::MUSIC_SOURCE))
-        audio["musicVolume"] = std::round(music->effectiveVolume() * 1000) / 1000;
+        audio["musicVolume"] = std::round(static_cast<double>(music->effectiveVolume()) * 1000) / 1000;
     r["audio"] = audio;
 }
 }  // namespace
