@@ -225,7 +225,7 @@ void buildLivesBar(Markers& items, Object& canvas, PopupControls& pc, LifeManage
     lives.topLivesTotalTMP = &count;
 
     Object& more = button(
-        items, canvas, "TriggerGetLives", 30, {-340, 730}, {380, 90}, kOrange, [&pc] { pc.TriggerGetLives(); }, 30);
+        items, canvas, "TriggerGetLives", 30, {90, 830}, {380, 90}, kOrange, [&pc] { pc.TriggerGetLives(); }, 30);
     lives.topLivesMoreButton = &AnimatorPresets::entryExit(more);
 }
 
@@ -255,8 +255,9 @@ FloatProperty backdropAlpha(AlphaGroup& g) {
             }};
 }
 
-/// Takes over the settings screen the map assembly built (its card and controls) as the
-/// "Settings" popup; its own screen object and animator are retired.
+/// Takes over the settings screen the map assembly built: its card and controls become the
+/// "Settings" popup. Its own screen object stays where it is, scaled out by its idle animator,
+/// since it carries the settings' audio component.
 Object* takeOverSettings(Object& canvas, Object& host, PopupControls& pc) {
     Object* screen = canvas.find("SettingsPopup");
     if (!screen) return nullptr;
@@ -270,7 +271,6 @@ Object* takeOverSettings(Object& canvas, Object& host, PopupControls& pc) {
             b->onClick.clear();
             b->onClick.add([&pc] { pc.TrigClose(); });
         }
-    screen->setActive(false);
     return &root;
 }
 
@@ -347,7 +347,9 @@ void buildPopups(MainSceneParts& parts) {
     animateVictory(anim, victory, pc);
 
     pc.inGameCoinDisplay = &buildCoinDisplay(canvas);
-    buildLivesBar(items, parts.mapCanvas ? *parts.mapCanvas : canvas, pc, lives);
+    // The lives sit on the map screen, so they come and go with it.
+    Object* mapScreen = parts.gMMS && parts.gMMS->menuAnim ? &parts.gMMS->menuAnim->object() : parts.mapCanvas;
+    buildLivesBar(items, mapScreen ? *mapScreen : canvas, pc, lives);
 
     // The play field's exits and the leave confirmation are wired to the play field's controller
     // once it exists (issue 6, second step): victory.next/replay/map, quitLevel, leave's answers.
