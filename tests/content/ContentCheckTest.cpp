@@ -296,6 +296,11 @@ TEST_F(ContentCheckTest, StrandableLevelsAreReportedAndFailOnlyWhenStrict) {
     EXPECT_EQ(lenient.exitCode, 0) << lenient.output;
     EXPECT_NE(lenient.output.find("strandable levels: 1 (2)"), std::string::npos) << lenient.output;
     EXPECT_NE(lenient.output.find("tapping st+are = \"stare\"; left: ar sta re"), std::string::npos) << lenient.output;
+    // The cross-word list names level 2 but not the harmless swap of level 24, whose balls carry
+    // the labels of wash's own cut.
+    EXPECT_NE(lenient.output.find("harmless unless strandable): 1\n    level 2: st (star) + are (are) = \"stare\""),
+              std::string::npos)
+        << lenient.output;
 
     const CheckRun strict = runChecker("'" + dir_.string() + "' --strict-strandable");
     EXPECT_EQ(strict.exitCode, 1) << strict.output;

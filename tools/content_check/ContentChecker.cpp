@@ -423,6 +423,9 @@ void ContentChecker::findStrandable(const LanguageData& data, LanguageSummary& s
         }
         if (strand)
             summary.strandable.push_back({level, levelPlace(*data.language, level), s->subject, std::move(*strand)});
+        if (auto cross = StrandFinder::findCrossSpelling(
+                s->words, LevelWords::wordCount(LevelWords::wordDifficultyFor(level)), LevelWords::difficultyFor(level)))
+            summary.crossSpellings.emplace_back(level, std::move(*cross));
     }
 }
 
@@ -442,6 +445,13 @@ void ContentChecker::printSummary(std::ostream& out) const {
         for (const auto& l : s.strandable) levels.push_back(std::to_string(l.level));
         out << "  strandable levels: " << s.strandable.size() << (levels.empty() ? "" : " (" + join(levels, ", ") + ")")
             << (s.strandSearchIncomplete ? " (search incomplete on some levels)" : "") << "\n";
+        out << "  cross-word spellings (pieces of different words spelling another; harmless unless strandable): "
+            << s.crossSpellings.size() << "\n";
+        for (const auto& [level, c] : s.crossSpellings) {
+            std::vector<std::string> parts;
+            for (size_t i = 0; i < c.pieces.size(); ++i) parts.push_back(c.pieces[i] + " (" + c.from[i] + ")");
+            out << "    level " << level << ": " << join(parts, " + ") << " = " << inQuotes(c.word) << "\n";
+        }
         for (const auto& l : s.strandable) {
             const Strand& st = l.strand;
             std::vector<std::string> cut;

@@ -54,6 +54,8 @@ struct LanguageSummary {
     std::map<std::string, std::string> exceptions;  // spelling exceptions: word -> reason
     bool exceptionsFile = false;
     std::vector<StrandableLevel> strandable;
+    /// Levels where pieces of different words spell another word (informational).
+    std::vector<std::pair<int, CrossSpelling>> crossSpellings;
     bool strandSearchIncomplete = false;
     int tableLength = -1;
 };

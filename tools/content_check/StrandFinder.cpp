@@ -308,4 +308,85 @@ std::optional<Strand> StrandFinder::findInLevel(const std::vector<std::string>& 
     return std::nullopt;
 }
 
+std::optional<CrossSpelling> StrandFinder::findCrossSpelling(const std::vector<std::string>& subjectWords,
+                                                            int wordCount, LevelWords::Difficulty difficulty) {
+    const int total = static_cast<int>(subjectWords.size());
+    const int n = std::min(wordCount, total);
+    if (n <= 0) return std::nullopt;
+    // Every piece any cut of each word can give (lowered for matching, shown as in the data).
+    struct Piece {
+        std::string lowered, shown;
+        size_t word;
+        int cut;  // which of the word's cuts it comes from: one level cuts each word one way
+    };
+    std::vector<std::string> lowered;
+    std::vector<std::vector<Piece>> pieces(subjectWords.size());
+    for (size_t i = 0; i < subjectWords.size(); ++i) {
+        lowered.push_back(text::toLower(subjectWords[i]));
+        for (const int count :
+             LevelWords::possiblePieceCounts(static_cast<int>(text::length16(subjectWords[i])), difficulty))
+            for (const std::string& piece : LevelWords::cutWord(subjectWords[i], count))
+                pieces[i].push_back({text::toLower(piece), piece, i, count});
+    }
+    const int starts = n == total ? 1 : total;
+    for (int s = 0; s < starts; ++s) {
+        std::vector<const Piece*> pool;
+        std::vector<size_t> window;
+        for (int j = 0; j < n; ++j) {
+            const size_t w = static_cast<size_t>((s + j) % total);
+            window.push_back(w);
+            for (const Piece& p : pieces[w]) pool.push_back(&p);
+        }
+        for (const size_t target : window) {
+            // The target's own cuts: balls with equal labels are interchangeable, so spelling a
+            // word with another word's equal piece is no cross-spelling.
+            std::set<std::vector<std::string>> ownCuts;
+            for (const int count :
+                 LevelWords::possiblePieceCounts(static_cast<int>(text::length16(subjectWords[target])), difficulty)) {
+                std::vector<std::string> labels;
+                for (const std::string& piece : LevelWords::cutWord(subjectWords[target], count))
+                    labels.push_back(text::toLower(piece));
+                ownCuts.insert(std::move(labels));
+            }
+            // Two or three balls whose labels run along the target from its start.
+            std::vector<const Piece*> path;
+            std::optional<CrossSpelling> found;
+            auto search = [&](auto&& self, size_t at) -> void {
+                if (found) return;
+                if (at == lowered[target].size()) {
+                    bool twoWords = false;
+                    std::vector<std::string> labels;
+                    for (const Piece* p : path) {
+                        twoWords = twoWords || p->word != path.front()->word;
+                        labels.push_back(p->lowered);
+                    }
+                    if (path.size() >= 2 && twoWords && !ownCuts.count(labels)) {
+                        CrossSpelling c{lowered[target], {}, {}};
+                        for (const Piece* p : path) {
+                            c.pieces.push_back(p->shown);
+                            c.from.push_back(subjectWords[p->word]);
+                        }
+                        found = std::move(c);
+                    }
+                    return;
+                }
+                if (path.size() == 3) return;
+                for (const Piece* p : pool) {
+                    if (std::find(path.begin(), path.end(), p) != path.end()) continue;
+                    if (std::any_of(path.begin(), path.end(),
+                                    [&](const Piece* q) { return q->word == p->word && q->cut != p->cut; }))
+                        continue;
+                    if (lowered[target].compare(at, p->lowered.size(), p->lowered) != 0) continue;
+                    path.push_back(p);
+                    self(self, at + p->lowered.size());
+                    path.pop_back();
+                }
+            };
+            search(search, 0);
+            if (found) return found;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace qv::content

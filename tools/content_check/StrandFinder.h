@@ -40,9 +40,23 @@ struct Strand {
     std::vector<std::string> piecesLeft;  // the balls still on the field
 };
 
+/// Pieces of at least two different words of one window that, tapped together, spell another
+/// word of that window other than by its own cut ("sun" + "flower" = "sunflower" cut
+/// "sunf|low|er"). A swap of equal labels ("ος" of one word for "ος" of another) is no such
+/// spelling. Most are harmless: the strand search tells whether one can leave the field stuck.
+struct CrossSpelling {
+    std::string word;                 // the word spelled (lower case)
+    std::vector<std::string> pieces;  // the balls, in order
+    std::vector<std::string> from;    // the word each ball was cut from
+};
+
 class StrandFinder final {
 public:
     StrandFinder() = delete;
+
+    /// The first cross-word spelling among every window and every cut the difficulty allows.
+    static std::optional<CrossSpelling> findCrossSpelling(const std::vector<std::string>& subjectWords, int wordCount,
+                                                         LevelWords::Difficulty difficulty);
 
     /// The first strand among every window of wordCount consecutive words (wrapping; all words
     /// if there are fewer) and every cut the difficulty allows; nothing if the level is safe.
