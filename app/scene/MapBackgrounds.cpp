@@ -83,15 +83,21 @@ void hill(Object& p, const std::string& name, float cx, float topY, float radius
 void mountain(Object& p, const std::string& name, float x, float baseY, float w, float h, Color light, Color dark,
               bool snow) {
     Object& m = diamond(p, name, light, dark, {x, baseY}, w, h);
-    if (snow) {
-        // The cap shares the mountain's tip; drawn in the mountain's squashed space.
-        const float capW = w * 0.34f;
-        Object& cap = m.addChild("Snow");
-        cap.localPosition = {0, w / 2 - capW / 2, 0};
-        const float side = capW / kSqrt2;
-        Image& img = rect(cap, "Body", Color::rgb(255, 255, 255), {0, 0}, {side, side}, side * 0.06f, 45);
-        img.gradient = true;
-        img.gradientColor = Color::rgb(214, 226, 240);
+    if (!snow) return;
+    // The cap shares the mountain's tip (drawn in the mountain's squashed space); two teeth in the
+    // rock's colour bite into its lower half, so the snow line zigzags.
+    const float capW = w * 0.3f;
+    const float capY = w / 2 - capW / 2;
+    const float side = capW / kSqrt2;
+    Image& cap = rect(m, "Snow", Color::rgb(255, 255, 255), {0, capY}, {side, side}, side * 0.06f, 45);
+    cap.gradient = true;
+    cap.gradientColor = Color::rgb(208, 222, 240);
+    const Color rock = mix(light, dark, 0.12f);
+    const std::array<Vec3, 3> teeth{{{-0.25f, -0.2f, 0.56f}, {0.25f, -0.2f, 0.56f}, {0, -0.45f, 0.5f}}};
+    for (size_t k = 0; k < teeth.size(); ++k) {
+        const float ts = capW * teeth[k].z / kSqrt2;
+        rect(m, "Tooth" + std::to_string(k), rock, {capW * teeth[k].x, capY + capW * teeth[k].y}, {ts, ts}, ts * 0.08f,
+             45);
     }
 }
 
@@ -179,13 +185,13 @@ void palm(Object& p, const std::string& name, float x, float groundY, float s, f
         rect(t, "Trunk" + std::to_string(i), bark, at, {34 - fi * 1.5f, 52}, 12, -lean * fi * 0.9f);
     }
     const Vec2 crown{at.x, at.y + 24};
-    const std::array<float, 6> angles{15, 55, 100, 145, 190, -25};
+    // Fronds fan out of the crown, the outer ones drooping below it.
+    const std::array<float, 7> angles{-28, 12, 52, 92, 132, 172, 208};
     for (size_t i = 0; i < angles.size(); ++i) {
         const float rad = angles[i] * 3.14159265f / 180.f;
         const Color leaf = (i % 2) ? Color::rgb(58, 160, 84) : Color::rgb(84, 186, 96);
-        // Fronds droop: their centres sit a little below the line they point along.
-        rect(t, "Frond" + std::to_string(i), leaf, {crown.x + std::cos(rad) * 78, crown.y + std::sin(rad) * 50 - 12},
-             {170, 34}, 17, angles[i] > 90 && angles[i] < 270 ? angles[i] - 180 - 18 : angles[i] + 18);
+        rect(t, "Frond" + std::to_string(i), leaf, {crown.x + std::cos(rad) * 74, crown.y + std::sin(rad) * 74},
+             {160, 36}, 18, angles[i]);
     }
     circle(t, "Coconut0", Color::rgb(120, 78, 44), {crown.x - 12, crown.y - 14}, 12);
     circle(t, "Coconut1", Color::rgb(108, 70, 40), {crown.x + 12, crown.y - 16}, 12);
@@ -201,9 +207,10 @@ void lighthouse(Object& p, const std::string& name, float x, float groundY, floa
              {0, 32 + 60 * fi}, {96 - 8 * fi, 62}, 6);
     }
     rect(l, "Gallery", Color::rgb(60, 64, 80), {0, 322}, {86, 14}, 4);
+    // The roof first: the lamp room hides its lower half.
+    diamond(l, "Cap", Color::rgb(224, 72, 64), Color::rgb(170, 48, 44), {0, 372}, 50, 34);
     circle(l, "Glow", Color{1, 0.95f, 0.6f, 0.35f}, {0, 352}, 46);
-    rect(l, "Lamp", Color::rgb(255, 236, 140), {0, 352}, {44, 44}, 8);
-    diamond(l, "Cap", Color::rgb(224, 72, 64), Color::rgb(170, 48, 44), {0, 374}, 70, 36);
+    rect(l, "Lamp", Color::rgb(255, 236, 140), {0, 352}, {48, 42}, 8);
 }
 
 void boat(Object& p, const std::string& name, float x, float y, float s, Color sail) {
@@ -310,7 +317,7 @@ void woods(Page& pg) {
         const float x = -600 + 150.f * static_cast<float>(i) + pg.jitter(30);
         circle(r, "FarCanopy" + std::to_string(i), far, {x, -200 + pg.jitter(50)}, 120 + pg.jitter(30));
     }
-    rect(r, "FarFloor", far, {0, -420}, {1080, 300});
+    rect(r, "FarFloor", far, {0, -420}, {1096, 300});
     const int trunks = 4 + pg.page % 3;
     for (int i = 0; i < trunks; ++i) {
         const float x = -480 + 960.f * static_cast<float>(i) / static_cast<float>(trunks - 1) + pg.jitter(40);
@@ -336,7 +343,7 @@ void woods(Page& pg) {
 
 void coast(Page& pg) {
     Object& r = pg.root;
-    gradientRect(r, "Sea", Color::rgb(64, 170, 220), Color::rgb(36, 120, 190), {0, -480}, {1080, 500});
+    gradientRect(r, "Sea", Color::rgb(64, 170, 220), Color::rgb(36, 120, 190), {0, -480}, {1096, 500});
     for (int i = 0; i < 7; ++i) {
         const float y = -300 - 50.f * static_cast<float>(i);
         rect(r, "Wave" + std::to_string(i), Color{1, 1, 1, 0.35f}, {-300 + pg.jitter(300), y}, {160 + pg.jitter(60), 8},
@@ -403,7 +410,8 @@ struct Sky {
 
 void sky(Object& parent, int index, const Sky& s, std::vector<AlphaGroup*>& out) {
     Object& layer = parent.addChild("Sky" + std::to_string(index));
-    layer.size = {1080, 1920};
+    // A little past the canvas on every side, so no edge pixel is left half covered.
+    layer.size = {1096, 1936};
     out.push_back(&layer.add<AlphaGroup>());
     Image& grad = layer.add<Image>(Image::Shape::Rect, s.top);
     grad.gradient = true;
@@ -531,27 +539,27 @@ MapBackgrounds buildMapBackgrounds(Object& canvas, int pages, int pagesPerWorld)
     out.shade = &veil.add<AlphaGroup>();
     out.shade->alpha = 0;
     const Color ink = Color::rgb(16, 18, 58);
-    rect(veil, "Ground", ink, {0, -610}, {1080, 700});
-    gradientRect(veil, "Fade", withAlpha(ink, 0), ink, {0, 0}, {1080, 520});
+    rect(veil, "Ground", ink, {0, -610}, {1096, 720});                         // up to y -250
+    gradientRect(veil, "Fade", withAlpha(ink, 0), ink, {0, 10}, {1096, 520});  // down to y -250
     out.shadeAlphas = {0, 0.42f, 0.16f, 0, 0.45f, 0, 0.5f, 0, 0.42f, 0.12f, 0.48f};
 
     ParticleEmitter& fog = emitter("Fog", {0, -430});
     fog.look = ParticleEmitter::Look::Cloud;
     fog.burstCount = 0;
-    fog.rate = 0.8f;
+    fog.rate = 0.5f;
     fog.looping = true;
-    fog.maxParticles = 16;
+    fog.maxParticles = 10;
     fog.lifetimeMin = 10;
     fog.lifetimeMax = 14;
     fog.speedMin = 14;
     fog.speedMax = 30;
     fog.directionDegrees = 0;
     fog.spreadDegrees = 20;
-    fog.sizeMin = 200;
-    fog.sizeMax = 360;
+    fog.sizeMin = 300;
+    fog.sizeMax = 520;
     fog.endSizeFactor = 1.2f;
     fog.emitBox = {1300, 460};
-    fog.startColor = Color{1, 1, 1, 0.22f};
+    fog.startColor = Color{1, 1, 1, 0.11f};
     fog.fadeIn = 0.3f;
     fog.fadeOut = 0.4f;
     fog.seed(303);

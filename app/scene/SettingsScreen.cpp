@@ -81,7 +81,7 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
     out.anim = &AnimatorPresets::screen(root, false, alphaOf(&rootCg));
 
     // A dim backdrop that keeps clicks off the map while the screen is up.
-    Image& backdrop = kit::panel(root, "Backdrop", Color{0.05f, 0.04f, 0.12f, 0.6f}, {0, 0}, {1080, 1920});
+    Image& backdrop = kit::panel(root, "Backdrop", Color{0.05f, 0.04f, 0.12f, 0.6f}, {0, 0}, {1096, 1936});
     backdrop.raycastTarget = true;
 
     kit::panel(root, "PanelShadow", Color{0, 0, 0, 0.25f}, {0, -34}, {920, 1360}, 60);
@@ -129,14 +129,14 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
 
     // Analytics opt-out. The confirmation sits behind the button and shows once it is gone.
     kit::panel(panel, "Divider2", Color::rgb(232, 226, 240), {0, -320}, {800, 4}, 2);
-    kit::marked(lang, panel, "OptedOut", 167, 38, kMuted, {0, -420}, {760, 90});
-    Object& opt = kit::node(panel, "OptOutDataButton", {0, -420}, {700, 110});
-    Image& optFace = opt.add<Image>(Image::Shape::RoundedRect, Color::rgb(120, 128, 160), 55);
+    kit::marked(lang, panel, "OptedOut", 167, 38, kMuted, {0, -430}, {760, 90});
+    Object& opt = kit::node(panel, "OptOutDataButton", {0, -430}, {780, 116});
+    Image& optFace = opt.add<Image>(Image::Shape::RoundedRect, Color::rgb(120, 128, 160), 58);
     optFace.gradient = true;
     optFace.gradientColor = Color::rgb(92, 100, 136);
     opt.add<Button>().onClick.add([&lang] { lang.OptOutDataButton(); });
-    kit::marked(lang, opt, "Label", 67, 40, kWhite, {0, 0}, {660, 100});
-    Label& explain = kit::marked(lang, panel, "OptOutExplanation", 68, 32, kMuted, {0, -520}, {760, 80}, false);
+    kit::marked(lang, opt, "Label", 67, 38, kWhite, {0, 0}, {740, 100});
+    Label& explain = kit::marked(lang, panel, "OptOutExplanation", 68, 32, kMuted, {0, -550}, {780, 90}, false);
     lang.togglesOptOut = {&opt, &explain.object()};
 
     gm.settingsAnim = out.anim;
