@@ -8,7 +8,6 @@
 #include "menu/Lerpable.h"
 #include "menu/LevelBgHandler.h"
 #include "platform/anim/Animator.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Context.h"
 #include "platform/core/Input.h"
 #include "platform/core/Object.h"
@@ -267,7 +266,7 @@ void GameManager_MainMenu::DelayedPlay() {
 }
 
 void GameManager_MainMenu::CheckWOF() {
-    const DateTime today = scene().context().clock ? scene().context().clock->now().date() : DataHolder::now().date();
+    const DateTime today = DataHolder::now().date();
     const std::optional<DateTime> stamp = DateTime::parse(DataHolder::DataLight().WOFTimeStamp);
     // A stamp that cannot be read counts as a wheel never spun.
     const bool due = !stamp || today > *stamp;
