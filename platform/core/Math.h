@@ -48,13 +48,15 @@ inline int roundHalfEven(float v) { return static_cast<int>(std::nearbyint(v)); 
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx; y' = b x + d y + ty
     static Affine trs(Vec3 pos, float degrees, Vec3 scale) {
+        // Most scene nodes do not turn: spare them the trigonometry.
+        if (degrees == 0) return {scale.x, 0, 0, scale.y, pos.x, pos.y};
         const float r = degrees * 3.14159265358979f / 180.f;
         const float cs = std::cos(r), sn = std::sin(r);
         return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, pos.x, pos.y};
     }
     Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Affine inverse() const {
@@ -65,7 +67,7 @@ struct Affine {
     }
     float scaleX() const { return std::sqrt(a * a + b * b); }
     float scaleY() const { return std::sqrt(c * c + d * d); }
-    float rotationDegrees() const { return std::atan2(b, a) * 180.f / 3.14159265358979f; }
+    float rotationDegrees() const { return b == 0 && a > 0 ? 0.f : std::atan2(b, a) * 180.f / 3.14159265358979f; }
 };
 
 }  // namespace qv

@@ -34,7 +34,8 @@ void Collider2D::destroyOwnBody() {
 }
 
 void Collider2D::sync() {
-    RigidBody2D* rb = object().get<RigidBody2D>();
+    // The body found last time stays until it goes away (forgetBody clears it).
+    RigidBody2D* rb = rigidBody_ ? rigidBody_ : object().get<RigidBody2D>();
     if (rb && !rb->body_) rb = nullptr;
     b2Body* target = nullptr;
     if (rb) {
@@ -78,7 +79,7 @@ void Collider2D::sync() {
         return;
     }
     // Shapes follow the world scale relative to the body (balls grow when selected).
-    const Affine m = object().worldMatrix();
+    const Affine m = rb && rb->syncMatrixValid_ ? rb->syncMatrix_ : object().worldMatrix();
     const Vec2 scale{m.scaleX(), m.scaleY()};
     const float density = rb ? rb->mass / std::max(1e-4f, area(scale)) : 0.f;
     const bool rebuild = !fixture_ || std::abs(scale.x - builtScale_.x) > 1e-4f ||
@@ -102,7 +103,13 @@ void Collider2D::sync() {
         builtScale_ = scale;
         builtDensity_ = density;
     }
-    if (fixture_) fixture_->Refilter();
+    // A changed layer changes what the shape may touch: existing contacts are filtered again.
+    // (A shape built just now was filtered with its layer already.)
+    const int layer = object().layer;
+    if (fixture_ && (rebuild || layer != filteredLayer_)) {
+        if (!rebuild) fixture_->Refilter();
+        filteredLayer_ = layer;
+    }
 }
 
 void CircleCollider2D::makeFixture(b2Body& body, Vec2 scale, Vec2 localOffset, float density) {

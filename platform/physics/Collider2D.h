@@ -50,6 +50,8 @@ private:
     float builtDensity_ = 0;
     Vec2 ownSynced_{};
     float ownSyncedAngle_ = 0;
+    int filteredLayer_ = -1;
+
 protected:
     b2Fixture*& fixtureSlot() { return fixture_; }
 };

@@ -48,8 +48,8 @@ public:
         b2Fixture* fb = contact->GetFixtureB();
         // Speeds as the bodies arrive, before the solver separates them.
         const b2Vec2 rel = fa->GetBody()->GetLinearVelocity() - fb->GetBody()->GetLinearVelocity();
-        started.push_back({colliderOf(fa), colliderOf(fb), speedOf(fa->GetBody()), speedOf(fb->GetBody()),
-                           {rel.x, rel.y}});
+        started.push_back(
+            {colliderOf(fa), colliderOf(fb), speedOf(fa->GetBody()), speedOf(fb->GetBody()), {rel.x, rel.y}});
     }
 };
 
@@ -115,7 +115,9 @@ int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
 void PhysicsWorld::add(Collider2D& c) {
     if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
 }
-void PhysicsWorld::remove(Collider2D& c) { colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end()); }
+void PhysicsWorld::remove(Collider2D& c) {
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+}
 void PhysicsWorld::add(RigidBody2D& rb) {
     if (std::find(bodies_.begin(), bodies_.end(), &rb) == bodies_.end()) bodies_.push_back(&rb);
 }
@@ -124,9 +126,12 @@ void PhysicsWorld::forgetBody(b2Body* body) {
         if (c->body_ == body) {
             c->fixture_ = nullptr;  // Box2D frees a body's fixtures with it
             c->body_ = nullptr;
+            c->rigidBody_ = nullptr;
         }
 }
-void PhysicsWorld::remove(RigidBody2D& rb) { bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &rb), bodies_.end()); }
+void PhysicsWorld::remove(RigidBody2D& rb) {
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &rb), bodies_.end());
+}
 void PhysicsWorld::add(PointEffector2D& e) {
     if (std::find(effectors_.begin(), effectors_.end(), &e) == effectors_.end()) effectors_.push_back(&e);
 }
@@ -140,9 +145,22 @@ void PhysicsWorld::syncBeforeStep() {
         const bool on = rb->isActiveAndEnabled();
         if (rb->body_->IsEnabled() != on) rb->body_->SetEnabled(on);
         if (!on) continue;
-        const Vec3 p = rb->object().worldPosition();
-        const float angle = rb->object().worldMatrix().rotationDegrees();
-        const bool moved = std::abs(p.x - rb->syncedPosition_.x) > 1e-5f || std::abs(p.y - rb->syncedPosition_.y) > 1e-5f;
+        Object& o = rb->object();
+        const Affine pm = o.parent() ? o.parent()->worldMatrix() : Affine{};
+        if (rb->showsWrittenPose(pm)) {
+            // Where the last step (or a turn by the body) left it: nothing to teleport.
+            rb->syncMatrix_ = rb->written_.world;
+            rb->syncMatrixValid_ = true;
+            continue;
+        }
+        const Affine m = pm * o.localMatrix();
+        rb->syncMatrix_ = m;
+        rb->syncMatrixValid_ = true;
+        rb->writtenValid_ = false;
+        const Vec2 p{m.tx, m.ty};
+        const float angle = m.rotationDegrees();
+        const bool moved =
+            std::abs(p.x - rb->syncedPosition_.x) > 1e-5f || std::abs(p.y - rb->syncedPosition_.y) > 1e-5f;
         const bool turned = std::abs(std::remainder(angle - rb->syncedAngle_, 360.f)) > 1e-3f;
         if (moved || turned) {
             // Moved by code (a spawn, an effect): teleport, keeping the body's continuous angle.
@@ -150,23 +168,33 @@ void PhysicsWorld::syncBeforeStep() {
             const float target = current + std::remainder(angle - current, 360.f);
             rb->body_->SetTransform(b2Vec2(p.x, p.y), target * b2_pi / 180.f);
             rb->body_->SetAwake(true);
-            rb->syncedPosition_ = p.xy();
+            rb->syncedPosition_ = p;
             rb->syncedAngle_ = angle;
         }
     }
     for (Collider2D* c : colliders_) c->sync();
+    for (RigidBody2D* rb : bodies_) rb->syncMatrixValid_ = false;
 }
 
 void PhysicsWorld::syncAfterStep() {
     for (RigidBody2D* rb : bodies_) {
         if (!rb->body_ || !rb->body_->IsEnabled() || rb->type_ == RigidBody2D::Type::Static) continue;
+        // A sleeping body did not move; its object already shows where it is.
+        if (!rb->body_->IsAwake() && rb->writtenValid_) continue;
         Object& o = rb->object();
         const b2Vec2 p = rb->body_->GetPosition();
-        o.setWorldPosition({p.x, p.y, o.localPosition.z});
-        const float parentAngle = o.parent() ? o.parent()->worldMatrix().rotationDegrees() : 0.f;
-        o.localEuler.z = rb->body_->GetAngle() * 180.f / b2_pi - parentAngle;
-        rb->syncedPosition_ = o.worldPosition().xy();
-        rb->syncedAngle_ = o.worldMatrix().rotationDegrees();
+        const float angle = rb->body_->GetAngle() * 180.f / b2_pi;
+        // One walk up the parents: the body's pose in the parent's space.
+        Object* parent = o.parent();
+        const Affine pm = parent ? parent->worldMatrix() : Affine{};
+        const Vec2 local = parent ? pm.inverse().apply({p.x, p.y}) : Vec2{p.x, p.y};
+        o.localPosition.x = local.x;
+        o.localPosition.y = local.y;
+        o.localEuler.z = angle - pm.rotationDegrees();
+        // What the object now says, as the next sync will read it (a turn compares modulo 360).
+        rb->syncedPosition_ = {p.x, p.y};
+        rb->syncedAngle_ = angle;
+        rb->rememberPose(pm);
     }
 }
 
@@ -209,8 +237,10 @@ void PhysicsWorld::step(float dt) {
                 b2Vec2 d = b->GetPosition() - b2Vec2(c.x, c.y);
                 const float len = d.Length();
                 if (len > e->radius) continue;
-                if (len < 1e-4f) d = b2Vec2(0, 1);
-                else d *= 1.f / len;
+                if (len < 1e-4f)
+                    d = b2Vec2(0, 1);
+                else
+                    d *= 1.f / len;
                 b->ApplyForceToCenter(e->forceMagnitude * d, true);
                 pushed.push_back(b);
             }

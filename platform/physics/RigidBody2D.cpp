@@ -10,9 +10,12 @@ namespace qv {
 namespace {
 b2BodyType toBox2d(RigidBody2D::Type t) {
     switch (t) {
-        case RigidBody2D::Type::Kinematic: return b2_kinematicBody;
-        case RigidBody2D::Type::Static: return b2_staticBody;
-        case RigidBody2D::Type::Dynamic: break;
+        case RigidBody2D::Type::Kinematic:
+            return b2_kinematicBody;
+        case RigidBody2D::Type::Static:
+            return b2_staticBody;
+        case RigidBody2D::Type::Dynamic:
+            break;
     }
     return b2_dynamicBody;
 }
@@ -83,15 +86,43 @@ void RigidBody2D::setAngularVelocity(float d) {
 float RigidBody2D::rotation() const { return body_ ? body_->GetAngle() * kDeg : object().localEuler.z; }
 void RigidBody2D::setRotation(float degrees) {
     if (body_) {
+        const Affine pm = object().parent() ? object().parent()->worldMatrix() : Affine{};
+        const bool untouched = showsWrittenPose(pm);
         body_->SetTransform(body_->GetPosition(), degrees / kDeg);
         // Keep the object in step so the next sync does not read this as a teleport.
-        const float parentAngle = object().parent() ? object().parent()->worldMatrix().rotationDegrees() : 0.f;
-        object().localEuler.z = degrees - parentAngle;
-        syncedAngle_ = object().worldMatrix().rotationDegrees();
+        object().localEuler.z = degrees - pm.rotationDegrees();
+        syncedAngle_ = degrees;  // the next sync compares turns modulo 360
+        if (untouched)
+            rememberPose(pm);
+        else
+            writtenValid_ = false;
     } else {
         object().localEuler.z = degrees;
     }
 }
+
+namespace {
+bool sameMatrix(const Affine& p, const Affine& q) {
+    return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
+}
+}  // namespace
+
+void RigidBody2D::rememberPose(const Affine& pm) {
+    writtenValid_ = body_ && pm.b == 0 && pm.c == 0 && pm.a > 0 && pm.d > 0;
+    if (!writtenValid_) return;
+    const Object& o = object();
+    const b2Rot& q = body_->GetTransform().q;
+    const Affine local{q.c * o.localScale.x, q.s * o.localScale.x, -q.s * o.localScale.y,
+                       q.c * o.localScale.y, o.localPosition.x,    o.localPosition.y};
+    written_ = {o.localPosition, o.localEuler.z, o.localScale, pm, pm * local};
+}
+
+bool RigidBody2D::showsWrittenPose(const Affine& pm) const {
+    const Object& o = object();
+    return writtenValid_ && o.localPosition == written_.position && o.localEuler.z == written_.angle &&
+           o.localScale == written_.scale && sameMatrix(pm, written_.parent);
+}
+
 void RigidBody2D::addForce(Vec2 f) {
     if (body_) body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
 }

@@ -18,7 +18,7 @@ public:
 
     void OnCreate() override;
 
-    float mass = 1;          // kg; shapes get the density that gives this mass
+    float mass = 1;  // kg; shapes get the density that gives this mass
     float gravityScale = 1;
     float linearDrag = 0;
     float angularDrag = 0.05f;
@@ -52,6 +52,27 @@ private:
     float pendingRotation_ = 0;
     Vec2 syncedPosition_{};
     float syncedAngle_ = 0;
+    /// The object's world matrix as read at the start of this step's sync, shared with the
+    /// colliders on the same object (valid only during PhysicsWorld::syncBeforeStep).
+    Affine syncMatrix_{};
+    bool syncMatrixValid_ = false;
+
+    /// The pose the physics last wrote to the object (local position, angle and scale under a
+    /// parent world matrix) and the world matrix that makes. While the object still shows exactly
+    /// that pose, the next sync takes the matrix from here instead of recomputing it.
+    struct WrittenPose {
+        Vec3 position{};
+        float angle = 0;
+        Vec3 scale{};
+        Affine parent{};
+        Affine world{};
+    };
+    /// Records the object's current local pose as written, under `parentMatrix`; only for an
+    /// unturned, unmirrored parent, where the body's own rotation gives the local one.
+    void rememberPose(const Affine& parentMatrix);
+    bool showsWrittenPose(const Affine& parentMatrix) const;
+    WrittenPose written_{};
+    bool writtenValid_ = false;
 };
 
 }  // namespace qv
