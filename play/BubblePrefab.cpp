@@ -47,7 +47,7 @@ BubbleItem& BubblePrefab::Build(Object& ball, PhysicsWorld& world) {
     body.mass = 1;
     body.gravityScale = 1;
     body.linearDrag = 0.15f;
-    body.angularDrag = 0.6f;
+    body.angularDrag = 2.f;
     auto& collider = ball.add<CircleCollider2D>(world);
     collider.radius = 0.5f;
     collider.friction = 0.35f;
