@@ -51,14 +51,17 @@ int AutoPlayer::NextLevelToWin() {
     return std::min(static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size()), 999);
 }
 
-void AutoPlayer::StartLevel(int level) {
+bool AutoPlayer::StartLevel(int level) {
     BubbleManager* bMS = DataHolder::bMS;
-    if (!bMS) return;
-    if (bMS->gMMS && bMS->gMMS->menuAnim && bMS->gMMS->inMM) bMS->gMMS->menuAnim->setTrigger("Close");
+    if (!bMS) return false;
+    const bool onMap = bMS->gMMS && bMS->gMMS->inMM;
     DataHolder::levelSelected = level;
     // What the victory panel's next and replay buttons do before the start: the win's screen goes.
     bMS->victoryUpdate = false;
     bMS->CustomStart();
+    if (!bMS->isInvoking("DelayedStart")) return false;
+    if (onMap && bMS->gMMS->menuAnim) bMS->gMMS->menuAnim->setTrigger("Close");
+    return true;
 }
 
 void AutoPlayer::tapAt(float x, float y) {
@@ -117,7 +120,12 @@ bool AutoPlayer::beforeFrame() {
     switch (phase_) {
         case Phase::Start:
             level_ = NextLevelToWin();
-            StartLevel(level_);
+            if (!StartLevel(level_)) {
+                std::fprintf(out_, "level %d: cannot be started (no word data)\n", level_ + 1);
+                stuck_ = true;
+                phase_ = Phase::Done;
+                return false;
+            }
             plan_.clear();
             phase_ = Phase::Playing;
             return true;

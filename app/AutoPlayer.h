@@ -26,8 +26,9 @@ public:
     bool stuck() const { return stuck_; }
 
     /// Starts a 0-based level from wherever the game is, as a level button would once the map
-    /// has run its start-up: the map closes, then the play field's level start runs.
-    static void StartLevel(int level);
+    /// has run its start-up: the play field's level start runs and the map closes. False (and
+    /// the map stays) when the level cannot be built, for want of its word data.
+    static bool StartLevel(int level);
     /// The next level the player has to win: the number of won levels, at most 999.
     static int NextLevelToWin();
 

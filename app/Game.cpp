@@ -151,7 +151,8 @@ bool Game::beforeFrame(long long framesRun) {
     if (autoPlayer_) return autoPlayer_->beforeFrame();
     if (options_.level && !levelStarted_) {
         levelStarted_ = true;
-        AutoPlayer::StartLevel(*options_.level - 1);
+        if (!AutoPlayer::StartLevel(*options_.level - 1))
+            std::fprintf(stderr, "quorvel: --level %d: the level has no word data\n", *options_.level);
     }
     return true;
 }

@@ -163,8 +163,7 @@ TEST_F(LevelStartTest, LvlEndedWithMinusOneIsSentAtEveryStartUntilTheFirstWin) {
 
 TEST_F(LevelStartTest, ALevelWhosePageCannotBeReadDoesNotStart) {
     resources->setRoot(dir.path() / "no-content");
-    DataHolder::levelSelected = 3;
-    bMS->CustomStart();
+    EXPECT_FALSE(AutoPlayer::StartLevel(3));
     frames(100);
     EXPECT_FALSE(bMS->isPlaying);
     EXPECT_TRUE(active().empty());
