@@ -16,6 +16,7 @@
 #include "play/AbilityEffects.h"
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
+#include "popups/PopupControls.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -51,6 +52,36 @@ int AutoPlayer::NextLevelToWin() {
     return std::min(static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size()), 999);
 }
 
+PopupControls* AutoPlayer::popups() {
+    BubbleManager* bMS = DataHolder::bMS;
+    return bMS && bMS->gMMS ? bMS->gMMS->pCS : nullptr;
+}
+
+bool AutoPlayer::press(const std::string& name) {
+    Scene* scene = engine_.scene();
+    const auto at = scene ? pressByName(*scene, name) : std::nullopt;
+    if (!at) return false;
+    tapAt(at->x, at->y);
+    return true;
+}
+
+bool AutoPlayer::answerPopup() {
+    PopupControls* pc = popups();
+    if (!pc || !pc->isPopupOpen || pc->currentPopup() != "Generic") return false;
+    auto shown = [](const Animator* a) { return a && a->object().localScale.x > 0.5f; };
+    // Still coming in: wait until its buttons are there to press.
+    if (pc->anim && pc->anim->stateTime() < 0.4f) return true;
+    if (pc->agreeAnim && pc->agreeAnim->object().parent() && pc->agreeAnim->object().parent()->activeSelf()) {
+        if (shown(pc->agreeAnim)) press("ActionAcceptOneShotPP");
+    } else if (shown(pc->genericNoButtonAnim)) {
+        press("ActionGenericNO");  // the rating prompt: not now
+    } else {
+        press("TrigClose");  // any other message
+    }
+    wait_ = kAfterWin;
+    return true;
+}
+
 bool AutoPlayer::StartLevel(int level) {
     BubbleManager* bMS = DataHolder::bMS;
     if (!bMS) return false;
@@ -58,6 +89,7 @@ bool AutoPlayer::StartLevel(int level) {
     DataHolder::levelSelected = level;
     // What the victory panel's next and replay buttons do before the start: the win's screen goes.
     bMS->victoryUpdate = false;
+    if (bMS->gMMS && bMS->gMMS->pCS && bMS->gMMS->pCS->isPopupOpen) bMS->gMMS->pCS->TrigClose();
     bMS->CustomStart();
     if (!bMS->isInvoking("DelayedStart")) return false;
     if (onMap && bMS->gMMS->menuAnim) bMS->gMMS->menuAnim->setTrigger("Close");
@@ -118,7 +150,16 @@ bool AutoPlayer::beforeFrame() {
         return true;
     }
     switch (phase_) {
-        case Phase::Start:
+        case Phase::Start: {
+            // On the map: first whatever popup the game put up, as a player would answer it.
+            if (answerPopup()) return true;
+            if (PopupControls* pc = popups(); pc && pc->isPopupOpen) {
+                // The get-lives popup at 0 lives: nothing this player can do.
+                std::fprintf(out_, "level %d: no lives left\n", NextLevelToWin() + 1);
+                stuck_ = true;
+                phase_ = Phase::Done;
+                return false;
+            }
             level_ = NextLevelToWin();
             if (!StartLevel(level_)) {
                 std::fprintf(out_, "level %d: cannot be started (no word data)\n", level_ + 1);
@@ -129,6 +170,7 @@ bool AutoPlayer::beforeFrame() {
             plan_.clear();
             phase_ = Phase::Playing;
             return true;
+        }
         case Phase::Playing: {
             if (!bMS->isPlaying) {
                 // Entering (the balls drop 1.5 s after the start), or won and waiting for the result.
@@ -167,7 +209,21 @@ bool AutoPlayer::beforeFrame() {
             return true;
         }
         case Phase::Won:
-            phase_ = Phase::Start;
+            // On from the victory panel, as a player would; the game may send us to the map
+            // instead (the rating offer, no lives), where the next level starts.
+            if (!press("NextLevel")) return true;
+            phase_ = Phase::Leaving;
+            wait_ = 2;
+            return true;
+        case Phase::Leaving:
+            if (bMS->gMMS && bMS->gMMS->inMM) {
+                phase_ = Phase::Start;
+                wait_ = kAfterWin;
+            } else if (!bMS->victoryUpdate) {
+                level_ = DataHolder::levelSelected;
+                plan_.clear();
+                phase_ = Phase::Playing;
+            }
             return true;
         case Phase::Done:
             break;

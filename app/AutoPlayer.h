@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -8,11 +9,14 @@ namespace qv {
 class Engine;
 class Input;
 class BubbleItem;
+class PopupControls;
 
 /// A built-in player for --autoplay: wins levels one after the other from the current progress
 /// by tapping, through the ordinary input path, the balls of the remaining words in order, with
-/// a few frames between taps. Prints one line per level won ("level 12: 9.4 s, 3 stars,
-/// 15 coins"). Drive it from the frame hook: beforeFrame() queues this frame's input.
+/// a few frames between taps. Across the popups it plays as a player would: it accepts the
+/// privacy prompt, answers "not now" to the rating prompt and goes on from the victory panel
+/// with its next button, starting the next level from the map when the game sends it there. Prints one line per level
+/// won ("level 12: 9.4 s, 3 stars, 15 coins"). Drive it from the frame hook: beforeFrame() queues this frame's input.
 class AutoPlayer {
 public:
     AutoPlayer(Engine& engine, Input& input, int levelsToWin, std::FILE* out = stdout);
@@ -39,7 +43,13 @@ public:
     static constexpr float kGiveUpSeconds = 150;
 
 private:
-    enum class Phase { Start, Playing, Won, Done };
+    enum class Phase { Start, Playing, Won, Leaving, Done };
+    /// Answers the popup on the map: accepts the privacy prompt, says "not now" to the rating
+    /// prompt, closes any other message. False when none is up.
+    bool answerPopup();
+    /// A click on the control of that name that is on screen; false if there is none.
+    bool press(const std::string& name);
+    static PopupControls* popups();
     bool plan();
     bool tapBall(BubbleItem& ball);
     void tapAt(float x, float y);

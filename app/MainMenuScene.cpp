@@ -38,6 +38,8 @@ std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
     buildPlayField(parts);
     // The map starts its levels on the play field.
     if (parts.gMMS) parts.gMMS->bMS = parts.bMS;
+    // Every popup, the victory panel and the lives, wired to the map and the play field.
+    buildPopups(parts);
 
     // The sound output's clock moves with the frames: it times the log and ends clips that do not loop.
     scene->addSystem(Scene::Phase::Input, [](Scene& s, float dt) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "economy/LifeManager.h"
 #include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageManager.h"
@@ -11,11 +12,14 @@
 #include "platform/audio/AudioOut.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
+#include "platform/render/Graphic.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Label.h"
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
+#include "popups/PopupControls.h"
+#include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -60,7 +64,7 @@ void addPlayField(nlohmann::ordered_json& r) {
 }
 
 /// The level map as shown: world and page (1-based, as on screen), each button's "State" and
-/// label, the arrows and the padlock; the language; the settings screen.
+/// label, the arrows and the padlock; the language.
 void addMap(nlohmann::ordered_json& r, Scene* scene) {
     Object* holder = scene ? scene->find("GameManager_MainMenu") : nullptr;
     GameManager_MainMenu* gm = holder ? holder->get<GameManager_MainMenu>() : nullptr;
@@ -92,9 +96,58 @@ void addMap(nlohmann::ordered_json& r, Scene* scene) {
     map["arrowLeft"] = shown(gm->arrowLeft);
     map["arrowRight"] = shown(gm->arrowRight);
     map["padLock"] = gm->padLock && gm->padLock->alpha > 0.5f;
-    map["settingsOpen"] = gm->settingsOpen;
     r["map"] = map;
     if (gm->langMS) r["language"] = std::string(LanguageManager::Name(gm->langMS->language));
+}
+
+/// The popup on screen (the popup animator's state, null when none) and what it shows: the
+/// generic message's texts and buttons, the victory panel's labels, the lives and their countdown.
+void addPopups(nlohmann::ordered_json& r, Scene* scene) {
+    Object* host = scene ? scene->find("Popups") : nullptr;
+    PopupControls* pc = host ? host->get<PopupControls>() : nullptr;
+    if (!pc) return;
+    const std::string state = pc->currentPopup();
+    r["popup"] = state.empty() || state == "Idle" ? nlohmann::ordered_json() : nlohmann::ordered_json(state);
+    nlohmann::ordered_json p;
+    p["isPopupOpen"] = pc->isPopupOpen;
+    p["orderedMethods"] = pc->orderedMethods.size();
+    auto shown = [](const Animator* a) { return a && a->object().localScale.x > 0.01f; };
+    auto labelOf = [](const Animator* a) {
+        const Label* l = a ? a->object().getInChildren<Label>() : nullptr;
+        return l ? l->text : std::string();
+    };
+    if (state == "Generic" || state == "OneShotPP") {
+        p["header"] = pc->genericHeaderTMP ? pc->genericHeaderTMP->text : "";
+        p["body"] = pc->genericBodyTMP ? pc->genericBodyTMP->text : "";
+        auto buttons = nlohmann::ordered_json::array();
+        const std::pair<const char*, Animator*> named[] = {{"ActionGeneric", pc->genericButtonAnim},
+                                                           {"ActionGenericNO", pc->genericNoButtonAnim},
+                                                           {"ActionGenericYES", pc->genericYesButtonAnim}};
+        for (const auto& [name, anim] : named)
+            if (shown(anim)) buttons.push_back({{"name", name}, {"label", labelOf(anim)}});
+        p["buttons"] = buttons;
+        p["closeButton"] = pc->xGenericGO && pc->xGenericGO->activeSelf();
+        p["privacyControls"] =
+            pc->agreeAnim && pc->agreeAnim->object().parent() && pc->agreeAnim->object().parent()->activeSelf();
+    }
+    if (const BubbleManager* bMS = DataHolder::bMS; bMS && bMS->vPS && state == "Victory") {
+        const VictoryPanel& v = *bMS->vPS;
+        nlohmann::ordered_json victory;
+        victory["level"] = v.levelTMP ? v.levelTMP->text : "";
+        int stars = 0;
+        for (const Graphic* g : v.starImages) stars += g && g->tint.a > 0.5f ? 1 : 0;
+        victory["stars"] = stars;
+        victory["time"] = v.secondsTMP ? v.secondsTMP->text : "";
+        victory["coins"] = v.coinsTMP ? v.coinsTMP->text : "";
+        p["victory"] = victory;
+    }
+    if (Object* o = scene->find("LifeManager"))
+        if (const LifeManager* lives = o->get<LifeManager>()) {
+            p["lives"] = lives->topLivesTotalTMP ? lives->topLivesTotalTMP->text : "";
+            p["nextLifeIn"] = lives->topLivesTimerTMP ? lives->topLivesTimerTMP->text : "";
+            p["moreLivesButton"] = shown(lives->topLivesMoreButton);
+        }
+    r["popups"] = p;
 }
 
 /// What the sound output played last: one-shot effects (clip and the scale asked for) and music starts.
@@ -134,6 +187,7 @@ std::string buildReport(Engine& engine) {
     r["heavy"] = DataHolder::hasDataHeavy() ? DataHolder::DataHeavy().toJson() : nlohmann::ordered_json();
     addPlayField(r);
     addMap(r, scene);
+    addPopups(r, scene);
     addAudio(r, engine);
     return r.dump(2);
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "economy/LifeManager.h"
 #include "menu/AudioManagerPersistant.h"
 #include "menu/LanguageItem.h"
 #include "menu/LanguageManager.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Label.h"
 #include "play/BubbleManager.h"
+#include "popups/PopupControls.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -31,6 +33,12 @@ void playSound(int index, float volume) {
 }
 
 bool isShown(const Animator* a) { return a && a->object().localScale.x > kShownScale; }
+
+std::string text(int id) {
+    if (!DataHolder::translationData || id < 0) return "";
+    const auto& t = DataHolder::translationData->translations;
+    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
+}
 
 int completedLevels() { return static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size()); }
 
@@ -51,8 +59,14 @@ void GameManager_MainMenu::OnStart() {
     }
     // The day's missions are drawn here: mmS->SetMissions() (missions issue).
     if (langMS) langMS->CustomStart();
-    // The privacy prompt opens here while hasAcceptedOneShotPP is false: TriggerGeneric(86, "",
-    // -1, ...), langIntroTMP = text 87, agreeAnim's parent on and "Entry" (popup controller issue).
+    if (!DataHolder::DataLight().hasAcceptedOneShotPP && pCS) {
+        pCS->TriggerGeneric(text(86), "", -1, false, false, false, "");
+        if (pCS->langIntroTMP) pCS->langIntroTMP->text = text(87);
+        if (pCS->agreeAnim) {
+            if (Object* controls = pCS->agreeAnim->object().parent()) controls->setActive(true);
+            pCS->agreeAnim->setTrigger("Entry");
+        }
+    }
     if (AudioManagerPersistant* a = DataHolder::aMPS) a->SetMusicLoop(true);
     if (completedLevels() <= 0) {
         // No prize wheel before the first win: wOFS's object is deactivated here (prize wheel issue).
@@ -65,8 +79,9 @@ void GameManager_MainMenu::OnStart() {
 void GameManager_MainMenu::OnUpdate(float) {
     for (Lerpable* l : lerpables)
         if (l && l->object().activeInHierarchy()) l->CustomUpdate();
-    // lMS->CustomUpdate() (lives issue), tDS->CustomUpdate() (coins issue) and
-    // wOFS->CustomUpdate() (prize wheel issue) run here, in this order.
+    if (lMS) lMS->CustomUpdate();
+    // tDS->CustomUpdate() (coins issue) and wOFS->CustomUpdate() (prize wheel issue) run here,
+    // in this order.
     if (lBHS) lBHS->CustomUpdate();
     if (DataHolder::aMPS) DataHolder::aMPS->CustomUpdate();
 
@@ -74,20 +89,20 @@ void GameManager_MainMenu::OnUpdate(float) {
     const bool back = ctx.input && ctx.input->backDown();
     if (back && DataHolder::DataLight().hasAcceptedOneShotPP && !DataHolder::force_ignore_actions &&
         !DataHolder::tutorial_action && !DataHolder::tutorial_ability_action) {
+        const bool popupOpen = pCS && pCS->isPopupOpen;
         if (!inMM) {
             if (!(bMS && bMS->victoryUpdate)) {
-                if (settingsOpen)
-                    TrigClose();
+                if (popupOpen)
+                    pCS->TrigClose();
                 else if (bMS)
                     bMS->PauseGame();
             }
         } else {
             // While the prize wheel spins (wOFS->isSpinning) the back key does nothing (prize wheel issue).
-            if (settingsOpen) {
-                TrigClose();
-            } else {
-                // The quit popup opens here: pCS->TriggerQuit() (popup controller issue).
-            }
+            if (popupOpen)
+                pCS->TrigClose();
+            else if (pCS)
+                pCS->TriggerQuit();
         }
     }
     // The loading overlays pCS->lDS and pCS->miniLDS step here while in action (loading overlay issue).
@@ -227,9 +242,16 @@ void GameManager_MainMenu::ChangePage(int pageTurn) {
             startRoutine(PageEntry(0.25f, pageTurn));
             if (lBHS) lBHS->ChangeIndex(pageID + themeID * maxPagesPerTheme);
         } else {
-            // Every level is completed and the player asks for more: the end-of-levels popup opens
-            // here through pCS->TriggerGeneric (Greek: 77, 111, button 113 to the maker's store page;
-            // otherwise 112, 78, centred), sound 0, close button shown (popup controller issue).
+            // Every level is completed and the player asks for more.
+            if (pCS) {
+                if (langMS && langMS->language == LanguageManager::Language::GR) {
+                    pCS->TriggerGeneric(text(77), text(111), 0, true, false, true, text(113));
+                    PopupControls* pc = pCS;
+                    pCS->genericButtonDelegate = [pc] { pc->ActionGoToBramblerooGamesStore(); };
+                } else {
+                    pCS->TriggerGeneric(text(112), text(78), 0, false, true, true, "");
+                }
+            }
         }
     }
     playSound(0, 1);
@@ -256,9 +278,7 @@ void GameManager_MainMenu::Play(int id) {
             return;
         }
     }
-    if (lives == 0) {
-        // The get-lives popup opens here: pCS->TriggerGetLives() (popup controller issue).
-    }
+    if (lives == 0 && pCS) pCS->TriggerGetLives();
 }
 
 void GameManager_MainMenu::DelayedPlay() {
@@ -270,31 +290,14 @@ void GameManager_MainMenu::CheckWOF() {
     const std::optional<DateTime> stamp = DateTime::parse(DataHolder::DataLight().WOFTimeStamp);
     // A stamp that cannot be read counts as a wheel never spun.
     const bool due = !stamp || today > *stamp;
-    if (due && !DataHolder::openedWOFThisGame && !settingsOpen) {
+    if (due && !DataHolder::openedWOFThisGame && !(pCS && pCS->isPopupOpen)) {
         DataHolder::openedWOFThisGame = true;
         // The prize wheel opens here: pCS->TriggerWOF() (prize wheel issue).
     }
 }
 
-void GameManager_MainMenu::CloseWOF() { TrigClose(); }
-
-// --- until the popup controller exists ----------------------------------------------------------
-
-void GameManager_MainMenu::TriggerSettings() {
-    if (!settingsAnim || settingsAnim->isTriggerSet("Entry")) return;
-    if (settingsOpen) return;
-    settingsAnim->setTrigger("Entry");
-    playSound(0, 1);
-    settingsOpen = true;
-    if (langMS) langMS->SetOptInVisuals();
-}
-
-void GameManager_MainMenu::TrigClose() {
-    if (settingsOpen && settingsAnim) {
-        settingsAnim->setTrigger("Close");
-        playSound(1, 0.6f);
-    }
-    settingsOpen = false;
+void GameManager_MainMenu::CloseWOF() {
+    if (pCS) pCS->TrigClose();
 }
 
 }  // namespace qv

@@ -73,15 +73,6 @@ public:
     void SetHeaders();
     void CloseWOF();
 
-    // --- until the popup controller exists --------------------------------------------------------
-    // The settings screen is the map's one popup for now; the popup controller takes over these
-    // two operations, the screen and the back key's "a popup is open" test.
-    /// The settings screen's animator ("Entry" brings it in, "Close" takes it away).
-    Animator* settingsAnim = nullptr;
-    bool settingsOpen = false;
-    void TriggerSettings();
-    void TrigClose();
-
 private:
     void SetArrows();
     Routine PageEntry(float delay, int direction);

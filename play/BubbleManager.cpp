@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "boot/GameServicesInit.h"
+#include "economy/LifeManager.h"
 #include "menu/GameManager_MainMenu.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Context.h"
@@ -24,6 +25,7 @@
 #include "play/AbilityEffects.h"
 #include "play/BubbleItem.h"
 #include "play/BubblePrefab.h"
+#include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -148,7 +150,7 @@ void BubbleManager::CustomStart() {
     if (resultPanel) resultPanel->setActive(false);
 
     if (DataHolder::DataLight().lives == 20) DataHolder::DataLight().livesTimeStamp = DataHolder::now().format();
-    // LifeManager.UpdateLives() (lives issue) refreshes the lives display here.
+    if (gMMS && gMMS->lMS) gMMS->lMS->UpdateLives();
 
     if (DataHolder::DataHeavy().levelsAndStarsCompleted.empty())
         GameServicesInit::CustomEvent("Lvl_Ended",
@@ -193,7 +195,10 @@ void BubbleManager::DelayedStart() {
     isPlaying = true;
     fadeInIcon = true;
     fadeOutIcon = false;
-    // The victory panel's six share and video buttons (victory panel issue) get "Exit" here.
+    if (vPS)
+        for (Animator* button : {vPS->adButtonAnim, vPS->fbButtonAnim, vPS->instaButtonAnim, vPS->shareButtonAnim,
+                                 vPS->twitterButtonAnim, vPS->genericShareButtonAnim})
+            if (button && button->object().localScale.x > 0.1f) button->setTrigger("Exit");
     // AdManager.ShowBanner() (ads issue) shows the banner here once a level has been won.
     if (pauseAnim) pauseAnim->setTrigger("Entry");
     DataHolder::force_ignore_actions = false;

@@ -27,6 +27,7 @@ class BubbleItem;
 class AbilityEffects;
 class VictoryPanel;
 class TutorialManager;
+class PopupControls;
 
 /// The play-field controller: starts a level (its words, pieces and entrance), spawns and
 /// clears the balls, and runs the level every frame — balls, time, taps, word recognition,
@@ -105,11 +106,8 @@ public:
     /// The scene's physics, for the tap's point query and for new balls.
     PhysicsWorld* physics = nullptr;
 
-    // --- the result on the play screen, until the victory panel shows it ----------------------
+    /// The win's rays behind the victory popup; on from the win to the next level start.
     Object* resultPanel = nullptr;
-    Label* resultTitleTMP = nullptr;
-    Label* resultStarsTMP = nullptr;
-    Label* resultTMP = nullptr;
 
     /// The last win, as Victory computed it (for the report and the built-in player).
     struct Result {
@@ -136,8 +134,13 @@ public:
     void Backspace();
     /// Pauses the running level (the pause button and the back key).
     void PauseGame();
-    /// Leaves the running level without result.
+    /// Leaves the running level without result (and a life: a level given up costs one).
     void QuitGame();
+    /// The victory panel's buttons: the following level, the same level again, the map. Each
+    /// ignores a press while a transition runs.
+    void NextLevel();
+    void ReplayLevel();
+    void MainMenu();
 
     // --- helpers shared with the built-in player, the report and tests ------------------------
     /// Stars of a win in whole seconds: 3 up to 20, 2 up to 40, 1 up to 90, else 0.
@@ -167,6 +170,18 @@ private:
     void Victory();
     void Loss();
     void CloseGamePage();
+    // The level exits' shared steps (BubbleManagerExits.cpp).
+    PopupControls* popups() const;
+    /// The interstitial that may come between two levels; true when it took over the action.
+    bool InterstitialGate(void (BubbleManager::*action)());
+    /// At 0 lives: the map with the get-lives popup instead of a level.
+    void NoLivesSteps();
+    void ClosingSteps();
+    /// After the last level: the closing message and the map.
+    void EndOfLevels();
+    /// A level left before its end leaves no tutorial running.
+    void LeaveTutorial();
+    /// Brings the win's rays in behind the victory popup.
     void ShowResult();
     void TakeBack(size_t from);
 

@@ -19,6 +19,7 @@
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
 #include "play/GameSounds.h"
+#include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -84,7 +85,7 @@ void BubbleManager::OnUpdate(float dt) {
         // Counter-clockwise is a positive turn about the screen axis.
         if (effectRadialLeft) effectRadialLeft->localEuler.z += 10 * dt;
         if (effectsRadialRight) effectsRadialRight->localEuler.z -= 10 * dt;
-        // VictoryPanel.CustomUpdate() (victory panel issue) counts the panel up here.
+        if (vPS) vPS->CustomUpdate();
     }
 }
 

@@ -7,9 +7,10 @@
 #include "boot/GameServicesInit.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Object.h"
-#include "platform/ui/Label.h"
 #include "play/BubbleManager.h"
 #include "play/GameSounds.h"
+#include "popups/PopupControls.h"
+#include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -33,7 +34,7 @@ void BubbleManager::Victory() {
     isPlaying = false;
     DataHolder::forceAdCounter += 1;
     victoryUpdate = true;
-    // PopupControls.TriggerVictory() (popups issue) opens the victory popup here.
+    if (PopupControls* pc = popups()) pc->TriggerVictory();
     CloseGamePage();
 
     const int level = DataHolder::levelSelected;
@@ -44,9 +45,9 @@ void BubbleManager::Victory() {
     const int coins = coinsFor(seconds, first);
     lastResult = {level, stars, coins, seconds, timer, first};
 
-    // VictoryPanel.Reset(), MissionManager.UpdateMissionVisuals(true, false, seconds, false, stars)
-    // and VictoryPanel.ActivatePanel(stars, seconds, coins) (victory panel and missions issues)
-    // come here; until the panel exists the play screen shows the result itself.
+    if (vPS) vPS->Reset();
+    // MissionManager.UpdateMissionVisuals(true, false, seconds, false, stars) (missions issue).
+    if (vPS) vPS->ActivatePanel(stars, seconds, coins);
     ShowResult();
     GameSounds::PlaySoundOneShotVol(16, 0.3f);
 
@@ -67,42 +68,19 @@ void BubbleManager::Victory() {
 }
 
 void BubbleManager::ShowResult() {
-    if (!resultPanel) return;
-    const Result& r = lastResult;
-    if (resultTitleTMP) resultTitleTMP->text = text(52);
-    if (resultStarsTMP) {
-        resultStarsTMP->text.clear();
-        for (int i = 0; i < 3; ++i) resultStarsTMP->text += i < r.stars ? "\xE2\x98\x85" : "\xE2\x98\x86";
-    }
-    if (resultTMP)
-        resultTMP->text = text(71) + " " + std::to_string(r.level + 1) + "\n" + text(88) + ": " +
-                          std::to_string(r.coins) + "     " + text(72) + ": " +
-                          formatMinutesSeconds(r.seconds / 60, r.seconds % 60);
-    resultPanel->setActive(true);
+    if (resultPanel) resultPanel->setActive(true);
 }
 
 void BubbleManager::Loss() {
     if (!isPlaying) return;
     isPlaying = false;
-    // PopupControls.TrigClose() (popups issue) closes the pause popup here.
+    if (PopupControls* pc = popups()) pc->TrigClose();
     CloseGamePage();
+    LeaveTutorial();
     // MissionManager.UpdateMissionVisuals(false, false, 0, false, 0) (missions issue) refreshes here.
     DataHolder::SaveLightData(false);
-    // AdManager.HideBanner() (ads issue), then MainMenu() (level exits issue) takes the player
-    // back to the map here.
-}
-
-void BubbleManager::PauseGame() {
-    if (!isPlaying) return;
-    // gamePaused = true and PopupControls.TriggerPause() (popups issue) open the pause popup
-    // here. Until that popup exists there is nothing to resume from, so the back key and the
-    // pause button leave the level.
-    QuitGame();
-}
-
-void BubbleManager::QuitGame() {
-    DataHolder::gamePaused = false;
-    Loss();
+    // AdManager.HideBanner() (ads issue) comes here.
+    MainMenu();
 }
 
 }  // namespace qv

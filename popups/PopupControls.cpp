@@ -1,6 +1,7 @@
 #include "popups/PopupControls.h"
 
 #include "menu/AudioManagerPersistant.h"
+#include "menu/GameManager_MainMenu.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Context.h"
 #include "platform/core/Engine.h"
@@ -9,6 +10,8 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutPanel.h"
+#include "play/BubbleManager.h"
+#include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -285,8 +288,7 @@ void PopupControls::PlayStarSound(int index) {
 void PopupControls::PlayAudioOnceShot(int index) { playSound(index, 1); }
 
 void PopupControls::DisplayMissionCompletedOrdered() {
-    // Reaches the victory panel as gMS->bMS->vPS->DisplayMissionCompletedOrdered() once the play
-    // field's controller is wired in (issue 6, second step).
+    if (gMS && gMS->bMS && gMS->bMS->vPS) gMS->bMS->vPS->DisplayMissionCompletedOrdered();
 }
 
 void PopupControls::Reset() {

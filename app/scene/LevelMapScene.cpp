@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "popups/PopupControls.h"
 
 namespace qv {
 
@@ -176,7 +177,9 @@ void settingsButton(Object& screen, GameManager_MainMenu& gm) {
     auto& b = o.add<Button>();
     b.targetGraphic = &rim;
     GameManager_MainMenu* g = &gm;
-    b.onClick.add([g] { g->TriggerSettings(); });
+    b.onClick.add([g] {
+        if (g->pCS) g->pCS->TriggerSettings();
+    });
 }
 
 }  // namespace

@@ -279,19 +279,6 @@ void buildPlayScreen(MainSceneParts& parts, BubbleManager& bMS) {
         }
         (side == 0 ? bMS.effectRadialLeft : bMS.effectsRadialRight) = &rays;
     }
-    Object& card = node(result, "Card", {0, 0}, {840, 560});
-    Image& cardImage = card.add<Image>(Image::Shape::RoundedRect, kPanel, 56);
-    cardImage.outlineWidth = 8;
-    cardImage.outlineColor = kGold;
-    bMS.resultTitleTMP = &label(card, "Title", "", 74, kNavy, {0, 190}, {800, 100});
-    Label& stars = label(card, "Stars", "", 120, kGold, {0, 50}, {800, 150});
-    stars.outline = true;
-    stars.outlineColor = Color::rgb(200, 120, 20);
-    stars.outlineWidth = 3;
-    bMS.resultStarsTMP = &stars;
-    Label& details = label(card, "Details", "", 54, kNavy, {0, -150}, {800, 200}, false);
-    details.lineSpacing = 1.15f;
-    bMS.resultTMP = &details;
     result.setActive(false);
     bMS.resultPanel = &result;
 }

@@ -7,6 +7,7 @@
 #include "platform/anim/AnimatorPresets.h"
 #include "platform/anim/PopupAnimatorBuilder.h"
 #include "platform/ui/AlphaGroup.h"
+#include "play/BubbleManager.h"
 #include "popups/GetLivesView.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
@@ -255,23 +256,17 @@ FloatProperty backdropAlpha(AlphaGroup& g) {
             }};
 }
 
-/// Takes over the settings screen the map assembly built: its card and controls become the
-/// "Settings" popup. Its own screen object stays where it is, scaled out by its idle animator,
-/// since it carries the settings' audio component.
-Object* takeOverSettings(Object& canvas, Object& host, PopupControls& pc) {
+/// Takes over the settings screen the map assembly built as the "Settings" popup: the popup
+/// animator scales it from now on, so its own screen animator is switched off and its dim left
+/// to the popups' backdrop. The screen keeps its name and its settings audio component.
+Object* takeOverSettings(Object& canvas, Object& host) {
     Object* screen = canvas.find("SettingsPopup");
     if (!screen) return nullptr;
-    Object* panel = screen->find("Panel");
-    if (!panel) return nullptr;
-    Object& root = kit::node(host, "SettingsCard", {0, 0}, panel->size);
-    if (Object* shadow = screen->find("PanelShadow")) shadow->setParent(root);
-    panel->setParent(root);
-    if (Object* close = panel->find("TrigClose"))
-        if (auto* b = close->get<Button>()) {
-            b->onClick.clear();
-            b->onClick.add([&pc] { pc.TrigClose(); });
-        }
-    return &root;
+    if (auto* own = screen->get<Animator>()) own->enabled = false;
+    if (auto* group = screen->get<AlphaGroup>()) group->alpha = 1;
+    if (Object* dim = screen->find("Backdrop")) dim->setActive(false);
+    screen->setParent(host);
+    return screen;
 }
 
 }  // namespace
@@ -307,8 +302,8 @@ void buildPopups(MainSceneParts& parts) {
     VictoryScreen victory = buildVictoryScreen(items, host, pc);
     parts.vPS = victory.panel;
 
-    Object* settings = takeOverSettings(canvas, host, pc);
-    if (!settings) settings = buildPlain(items, host, pc, "SettingsCard", 18, -1).root;
+    Object* settings = takeOverSettings(canvas, host);
+    if (!settings) settings = buildPlain(items, host, pc, "SettingsPopup", 18, -1).root;
     Card candy = buildPlain(items, host, pc, "CandyShopPopup", 45, 198);
     Card coinShop = buildPlain(items, host, pc, "CoinShopPopup", 44, 143);
     Card missions = buildPlain(items, host, pc, "MissionsPopup", 154, 155);
@@ -351,9 +346,14 @@ void buildPopups(MainSceneParts& parts) {
     Object* mapScreen = parts.gMMS && parts.gMMS->menuAnim ? &parts.gMMS->menuAnim->object() : parts.mapCanvas;
     buildLivesBar(items, mapScreen ? *mapScreen : canvas, pc, lives);
 
-    // The play field's exits and the leave confirmation are wired to the play field's controller
-    // once it exists (issue 6, second step): victory.next/replay/map, quitLevel, leave's answers.
-    (void)quitLevel;
+    // The play field's exits.
+    if (BubbleManager* bMS = parts.bMS) {
+        bMS->vPS = victory.panel;
+        victory.next->onClick.add([bMS] { bMS->NextLevel(); });
+        victory.replay->onClick.add([bMS] { bMS->ReplayLevel(); });
+        victory.map->onClick.add([bMS] { bMS->MainMenu(); });
+        quitLevel->onClick.add([bMS] { bMS->QuitGame(); });
+    }
 
     if (GameManager_MainMenu* gm = parts.gMMS) {
         gm->pCS = &pc;

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "popups/PopupControls.h"
 
 namespace qv {
 
@@ -97,7 +98,9 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
     closeFace.gradientColor = Color::rgb(200, 56, 70);
     closeFace.outlineWidth = 6;
     closeFace.outlineColor = kWhite;
-    close.add<Button>().onClick.add([&gm] { gm.TrigClose(); });
+    close.add<Button>().onClick.add([&gm] {
+        if (gm.pCS) gm.pCS->TrigClose();
+    });
     kit::cross(close, "X", kWhite, {0, 0}, 56, 14, 45);
 
     // Audio.
@@ -139,7 +142,6 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
     Label& explain = kit::marked(lang, panel, "OptOutExplanation", 68, 32, kMuted, {0, -550}, {780, 90}, false);
     lang.togglesOptOut = {&opt, &explain.object()};
 
-    gm.settingsAnim = out.anim;
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "menu/MapFixture.h"
 #include "platform/ui/AlphaGroup.h"
 #include "play/BubbleManager.h"
+#include "popups/PopupControls.h"
 
 namespace qv {
 namespace {
@@ -100,7 +101,9 @@ TEST_F(MapTest, NoTurnPastTheLastPage) {
 
     const size_t clicks = played(0);
     gm().ChangePage(+1);
-    EXPECT_EQ(played(0), clicks + 1);
+    // The end-of-levels message opens with its sound, and the arrow clicks.
+    EXPECT_EQ(played(0), clicks + 2);
+    EXPECT_TRUE(gm().pCS->isPopupOpen);
     EXPECT_EQ(gm().themeID, 4);
     EXPECT_EQ(gm().pageID, 9);
     EXPECT_FALSE(gm().isTransitioningOut);
@@ -218,7 +221,10 @@ TEST_F(MapTest, NoLivesMeansNoLevel) {
     gm().Play(2);
     EXPECT_FALSE(DataHolder::force_ignore_actions);
     EXPECT_FALSE(gm().isInvoking("DelayedPlay"));
-    EXPECT_EQ(played(0), 0u);
+    // The get-lives popup opens instead, with its sound.
+    EXPECT_EQ(played(0), 1u);
+    frames(30);
+    EXPECT_EQ(gm().pCS->currentPopup(), "GetLives");
 }
 
 TEST_F(MapTest, PrizeWheelOpensByItselfOncePerDayAfterTheFirstWin) {
@@ -253,11 +259,11 @@ TEST_F(MapTest, BackKeyOnTheMapClosesTheOpenPopupUnlessSomethingHoldsIt) {
         openMap(3, 0, 3, c.accepted);
         settle();
         press("TriggerSettings");
-        ASSERT_TRUE(gm().settingsOpen);
+        ASSERT_TRUE(gm().pCS->isPopupOpen);
         if (c.lock) *c.lock = true;
         input.backPressed();
         frames(1);
-        EXPECT_EQ(gm().settingsOpen, !c.closes);
+        EXPECT_EQ(gm().pCS->isPopupOpen, !c.closes);
         EXPECT_EQ(played(1), c.closes ? 1u : 0u);  // the closing pop
     }
 }
@@ -275,8 +281,11 @@ TEST_F(MapTest, BackKeyInALevelPausesItExceptDuringTheVictoryCountUp) {
         field.victoryUpdate = counting;
         input.backPressed();
         frames(1);
-        // Until the pause popup exists, pausing leaves the level.
-        EXPECT_EQ(field.isPlaying, counting);
+        // The level pauses (it goes on running underneath the pause popup) unless it is won.
+        EXPECT_TRUE(field.isPlaying);
+        EXPECT_EQ(DataHolder::gamePaused, !counting);
+        frames(30);
+        EXPECT_EQ(gm().pCS->currentPopup(), counting ? "Idle" : "Pause");
     }
 }
 

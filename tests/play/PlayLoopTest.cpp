@@ -8,6 +8,7 @@
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "play/PlayFixture.h"
+#include "popups/PopupControls.h"
 
 namespace qv::test {
 namespace {
@@ -254,7 +255,7 @@ TEST_F(PlayLoopTest, AWholeLevelIsWonByTapsOnTheBallsRealPositions) {
     EXPECT_TRUE(active().empty());
 }
 
-TEST_F(PlayLoopTest, TheBackKeyLeavesTheLevelWithoutResultAndOnlyOnce) {
+TEST_F(PlayLoopTest, TheBackKeyPausesAndQuittingLeavesTheLevelWithoutResultOnlyOnce) {
     wonLevels(3);
     DataHolder::DataLight().coins = 40;
     useWords(3, {"cat", "dog"});
@@ -262,18 +263,27 @@ TEST_F(PlayLoopTest, TheBackKeyLeavesTheLevelWithoutResultAndOnlyOnce) {
     settle(30);
     tap("cat");
     input.backPressed();
+    frames(30);
+    EXPECT_TRUE(bMS->isPlaying);
+    EXPECT_TRUE(DataHolder::gamePaused);
+    ASSERT_EQ(bMS->gMMS->pCS->currentPopup(), "Pause");
+    tapCanvas(*pressByName(scene(), "QuitGame"));
     frames(1);
     EXPECT_FALSE(bMS->isPlaying);
     EXPECT_FALSE(DataHolder::gamePaused);
     EXPECT_FALSE(bMS->victoryUpdate);
+    EXPECT_TRUE(bMS->gMMS->inMM);
     EXPECT_EQ(DataHolder::DataHeavy().levelsAndStarsCompleted.size(), 3u);
-    EXPECT_EQ(nlohmann::json::parse(readFile(dataPath("GameDataLight.json")))["coins"], 40);
+    const auto light = nlohmann::json::parse(readFile(dataPath("GameDataLight.json")));
+    EXPECT_EQ(light["coins"], 40);
+    EXPECT_EQ(light["lives"], 19);  // a level given up costs a life
     for (Object* bound : bMS->colliders) EXPECT_FALSE(bound->activeSelf());
     frames(125);
     EXPECT_TRUE(active().empty());
-    // A second quit finds no level running: nothing is closed or cleared again.
+    // A second quit finds no level running: nothing is closed, cleared or charged again.
     bMS->QuitGame();
     EXPECT_FALSE(bMS->isInvoking("DelayedBallDeActivation"));
+    EXPECT_EQ(DataHolder::DataLight().lives, 19);
 }
 
 TEST_F(PlayLoopTest, TheReportTellsAScriptWhereToTap) {

@@ -96,7 +96,7 @@ TEST_F(PopupControlsTest, OpeningOverAnotherPopupClosesItFirstInTheSameCall) {
     EXPECT_EQ(played(), Strings{"0@1"});
     frames(30);
     EXPECT_EQ(pc().currentPopup(), "Settings");
-    EXPECT_GT(parts.popupCanvas->find("SettingsCard")->localScale.x, 0.9f);
+    EXPECT_GT(parts.popupCanvas->find("SettingsPopup")->localScale.x, 0.9f);
     EXPECT_LT(parts.popupCanvas->find("MissionsPopup")->localScale.x, 0.01f);
 }
 

@@ -1,0 +1,168 @@
+// The play-field controller, part four: the ways out of a level — pause, quit, and from the
+// victory panel the next level, a replay or the map — with the input lock, the interstitial
+// gate, the no-lives steps, the rating rule and the end of the levels.
+
+#include <functional>
+
+#include "economy/LifeManager.h"
+#include "menu/AudioManagerPersistant.h"
+#include "menu/GameManager_MainMenu.h"
+#include "menu/LanguageManager.h"
+#include "menu/LevelBgHandler.h"
+#include "platform/anim/Animator.h"
+#include "play/BubbleManager.h"
+#include "popups/PopupControls.h"
+#include "popups/VictoryPanel.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+namespace {
+
+void musicToMap() {
+    if (DataHolder::aMPS) DataHolder::aMPS->MusicFadeOutIn(0, true, false, 0.5f);
+}
+
+}  // namespace
+
+PopupControls* BubbleManager::popups() const { return gMMS ? gMMS->pCS : nullptr; }
+
+void BubbleManager::PauseGame() {
+    if (!isPlaying) return;
+    DataHolder::gamePaused = true;
+    if (PopupControls* pc = popups()) pc->TriggerPause();
+}
+
+void BubbleManager::QuitGame() {
+    // Giving up a level that has started costs a life; its refill counts from the stamp the
+    // level start set (now, when the lives were full). A win costs nothing.
+    const bool started = isPlaying;
+    if (started && DataHolder::DataLight().lives > 0) --DataHolder::DataLight().lives;
+    DataHolder::gamePaused = false;
+    Loss();
+    if (started && gMMS && gMMS->lMS) gMMS->lMS->UpdateLives();
+}
+
+void BubbleManager::LeaveTutorial() {
+    // A level left mid-tutorial leaves no tutorial behind: the back key works again on the map,
+    // and the first-level tutorial starts from its first step at the next level start.
+    DataHolder::tutorial_action = false;
+    DataHolder::tutorial_ability_action = false;
+    // TutorialManager.tutorialActions = 0 and its hand hidden (tutorials issue).
+}
+
+bool BubbleManager::InterstitialGate(void (BubbleManager::*action)()) {
+    const int c = wonLevels();
+    if (DataHolder::forceAdCounter < DataHolder::forceAdLimit || c < 7 || c % 2 == 0) return false;
+    DataHolder::force_ignore_actions = false;
+    // Ads issue: AdManager.forcedAdDelegate = action; AdManager.ShowForcedAd(). Until the ads
+    // exist no interstitial is ever ready, and the advertising Part's rule for that case applies:
+    // the counter drops below the limit and the interrupted exit runs again from its start.
+    DataHolder::forceAdCounter = DataHolder::forceAdLimit - 1;
+    (this->*action)();
+    return true;
+}
+
+void BubbleManager::NoLivesSteps() {
+    musicToMap();
+    if (PopupControls* pc = popups()) pc->TriggerGetLives();
+    if (gMMS) {
+        gMMS->RefreshPage();
+        if (gMMS->menuAnim) gMMS->menuAnim->setTrigger("Entry");
+        gMMS->CustomStart();
+    }
+}
+
+void BubbleManager::ClosingSteps() {
+    victoryUpdate = false;
+    if (vPS) vPS->ShowAllTimeAndMoneyNOW();
+    // With exactly one level won, TutorialManager.PreTutorialCompleted() (tutorials issue) takes
+    // the hint hand away here.
+}
+
+void BubbleManager::NextLevel() {
+    if (DataHolder::force_ignore_actions) return;
+    DataHolder::force_ignore_actions = true;
+    const int c = wonLevels();
+    SeriaDataLight& light = DataHolder::DataLight();
+
+    // From the rating level on, going on offers the rating on the map first (once in the save's life).
+    if (c > DataHolder::RATING_LEVEL - 1 && !light.hasRatedGame && light.lives > 0) {
+        DataHolder::force_ignore_actions = false;
+        MainMenu();
+        return;
+    }
+    if (InterstitialGate(&BubbleManager::NextLevel)) return;
+
+    if (light.lives <= 0) {
+        NoLivesSteps();
+    } else if (DataHolder::levelSelected + 1 < DataHolder::TOTAL_LEVELS) {
+        DataHolder::levelSelected += 1;
+        CustomStart();
+        if (PopupControls* pc = popups()) pc->TrigClose();
+        if (gMMS && gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
+    } else {
+        EndOfLevels();
+    }
+    ClosingSteps();
+}
+
+void BubbleManager::EndOfLevels() {
+    if (PopupControls* pc = popups()) {
+        const bool greek = gMMS && gMMS->langMS && gMMS->langMS->language == LanguageManager::Language::GR;
+        if (greek) {
+            pc->TriggerGeneric(text(77), text(111), 0, true, false, true, text(113));
+            pc->genericButtonDelegate = [pc] { pc->ActionGoToBramblerooGamesStore(); };
+        } else {
+            pc->TriggerGeneric(text(112), text(78), 0, false, true, true, "");
+        }
+    }
+    if (gMMS) {
+        gMMS->RefreshPage();
+        if (gMMS->menuAnim) gMMS->menuAnim->setTrigger("Entry");
+        gMMS->CustomStart();
+    }
+    musicToMap();
+    if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(0, 1);
+}
+
+void BubbleManager::ReplayLevel() {
+    if (DataHolder::force_ignore_actions) return;
+    DataHolder::force_ignore_actions = true;
+    if (InterstitialGate(&BubbleManager::ReplayLevel)) return;
+    if (DataHolder::DataLight().lives <= 0) {
+        NoLivesSteps();
+    } else {
+        CustomStart();
+        if (PopupControls* pc = popups()) pc->TrigClose();
+    }
+    ClosingSteps();
+}
+
+void BubbleManager::MainMenu() {
+    if (DataHolder::force_ignore_actions) return;
+    DataHolder::force_ignore_actions = true;
+    musicToMap();
+    PopupControls* pc = popups();
+    if (pc) pc->TrigClose();
+    if (gMMS) {
+        gMMS->RefreshPage();
+        if (gMMS->menuAnim) gMMS->menuAnim->setTrigger("Entry");
+        if (gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
+        gMMS->CustomStart();
+    }
+    // With exactly one level won and the victory panel up, TutorialManager.PreTutorialCompleted()
+    // (tutorials issue) takes the hint hand away here.
+    victoryUpdate = false;
+    if (vPS) vPS->ShowAllTimeAndMoneyNOW();
+    if (gMMS) gMMS->inMM = true;
+
+    const SeriaDataLight& light = DataHolder::DataLight();
+    if (wonLevels() > DataHolder::RATING_LEVEL - 1 && !light.hasRatedGame && pc) {
+        pc->genericYESButtonDelegate = [pc] { pc->ShowRating(); };
+        pc->genericNOButtonDelegate = [pc] { pc->CancelGenericWithButtons(); };
+        pc->ShowRating();
+    }
+}
+
+}  // namespace qv
