@@ -4,12 +4,14 @@
 #include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageItem.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Context.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/io/Resources.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Label.h"
+#include "popups/PopupControls.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -65,8 +67,13 @@ void LanguageManager::SetItems(const std::string& langInput) {
         // The next level start loads the word data of the new language.
         DataHolder::gameData.reset();
 
-        // The privacy prompt's header (86) and intro (87) are rewritten here while it is on
-        // screen (popup controller issue).
+        // The privacy prompt's header and introduction follow the language while it is up.
+        if (PopupControls* pc = gMS ? gMS->pCS : nullptr)
+            if (pc->agreeAnim && pc->agreeAnim->object().parent() && pc->agreeAnim->object().parent()->activeSelf() &&
+                table) {
+                if (pc->genericHeaderTMP && table->size() > 86) pc->genericHeaderTMP->text = (*table)[86];
+                if (pc->langIntroTMP && table->size() > 87) pc->langIntroTMP->text = (*table)[87];
+            }
     }
 
     for (AlphaGroup* g : togglesEN)
