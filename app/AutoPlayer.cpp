@@ -72,12 +72,16 @@ bool AutoPlayer::answerPopup() {
     // Still coming in: wait until its buttons are there to press.
     if (pc->anim && pc->anim->stateTime() < 0.4f) return true;
     if (pc->agreeAnim && pc->agreeAnim->object().parent() && pc->agreeAnim->object().parent()->activeSelf()) {
-        if (shown(pc->agreeAnim)) press("ActionAcceptOneShotPP");
+        if (!shown(pc->agreeAnim) || !press("ActionAcceptOneShotPP")) return true;
+        std::fprintf(out_, "privacy prompt: accepted\n");
     } else if (shown(pc->genericNoButtonAnim)) {
-        press("ActionGenericNO");  // the rating prompt: not now
+        if (!press("ActionGenericNO")) return true;
+        std::fprintf(out_, "rating prompt: not now\n");
     } else {
-        press("TrigClose");  // any other message
+        if (!press("TrigClose")) return true;
+        std::fprintf(out_, "message closed: %s\n", pc->genericHeaderTMP ? pc->genericHeaderTMP->text.c_str() : "");
     }
+    std::fflush(out_);
     wait_ = kAfterWin;
     return true;
 }

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/StateFixture.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGame = fs::path(QV_BINARY_DIR) / "bin" / "quorvel";
+
+/// Runs the game binary headless on `dataDir` with these extra arguments; returns its exit code
+/// and fills `out` with what it printed.
+int play(const fs::path& dataDir, const std::string& args, std::string& out) {
+    const fs::path log = dataDir.parent_path() / "stdout.txt";
+    const std::string cmd = "'" + kGame.string() + "' --headless --seed 5 --data-dir '" + dataDir.string() + "' " +
+                            args + " > '" + log.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    out = readFile(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+nlohmann::json json(const fs::path& p) { return nlohmann::json::parse(readFile(p)); }
+
+// A first session as a player plays it: the privacy prompt accepted, levels 1 to 6 won, the
+// rating prompt answered on the way; then a second session on the same saves: the next level
+// from the map, paused and quit. The save files and the reports tell that story.
+TEST(SessionTest, FirstStartSixWinsTheRatingPromptThenPauseAndQuit) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    std::string out;
+
+    ASSERT_EQ(
+        play(data, "--now 2024-05-01T10:00:00 --autoplay 6 --report '" + (dir.path() / "first.json").string() + "'",
+             out),
+        0)
+        << out;
+    EXPECT_EQ(out.find("privacy prompt: accepted\n"), 0u) << out;
+    const size_t fifth = out.find("level 5: ");
+    const size_t rating = out.find("rating prompt: not now\n");
+    const size_t sixth = out.find("level 6: ");
+    ASSERT_NE(fifth, std::string::npos) << out;
+    ASSERT_NE(rating, std::string::npos) << out;
+    ASSERT_NE(sixth, std::string::npos) << out;
+    EXPECT_LT(fifth, rating);  // offered on the way back to the map after the fifth win
+    EXPECT_LT(rating, sixth);
+
+    const nlohmann::json first = json(dir.path() / "first.json");
+    EXPECT_EQ(first["popup"], "Victory");
+    EXPECT_EQ(first["popups"]["victory"]["level"], "Level 6");
+    const nlohmann::json light = json(data / "GameDataLight.json");
+    EXPECT_TRUE(light["hasAcceptedOneShotPP"].get<bool>());
+    EXPECT_TRUE(light["hasRatedGame"].get<bool>());
+    EXPECT_EQ(light["lives"], 20);  // winning costs nothing
+    EXPECT_EQ(json(data / "GameDataHeavy.json")["levelsAndStarsCompleted"].size(), 6u);
+
+    // The second session: no prompt this time; level 7 from the map, pause, quit.
+    const fs::path script = dir.path() / "pause-quit.txt";
+    writeFile(script,
+              "# level 7 from the map, then pause and quit\n"
+              "220 press Level6\n"
+              "380 press PauseGame\n"
+              "400 key back\n"  // the back key closes the pause popup: the level goes on
+              "430 press PauseGame\n"
+              "470 press QuitGame\n");
+    ASSERT_EQ(play(data,
+                   "--now 2024-05-01T10:05:00 --frames 560 --script '" + script.string() + "' --report '" +
+                       (dir.path() / "second.json").string() + "'",
+                   out),
+              0)
+        << out;
+    const nlohmann::json second = json(dir.path() / "second.json");
+    EXPECT_EQ(second["screen"], "map");
+    EXPECT_TRUE(second["map"]["inMM"].get<bool>());
+    EXPECT_TRUE(second["popup"].is_null());
+    EXPECT_FALSE(second["popups"]["isPopupOpen"].get<bool>());
+    EXPECT_EQ(second["popups"]["lives"], "19");
+    const nlohmann::json after = json(data / "GameDataLight.json");
+    EXPECT_EQ(after["lives"], 19);  // the level given up cost a life...
+    const std::string stamp = after["livesTimeStamp"];
+    EXPECT_EQ(stamp.substr(0, 15), "2024-05-01T10:0");  // ...refilled from the level's start
+    EXPECT_EQ(json(data / "GameDataHeavy.json")["levelsAndStarsCompleted"].size(), 6u);  // nothing recorded
+    EXPECT_EQ(after["coins"], light["coins"]);
+
+    // A third session 25 minutes later finds the life back.
+    ASSERT_EQ(
+        play(data, "--now 2024-05-01T10:31:00 --frames 240 --report '" + (dir.path() / "third.json").string() + "'",
+             out),
+        0)
+        << out;
+    EXPECT_EQ(json(dir.path() / "third.json")["popups"]["lives"], "20");
+}
+
+}  // namespace
+}  // namespace qv::test
