@@ -148,7 +148,11 @@ bool Game::beforeFrame(long long framesRun) {
     while (nextEvent_ < script_.size() && script_[nextEvent_].frame <= frame) applyEvent(script_[nextEvent_++]);
     // The shortcuts into a level wait for the main scene's first frame (its start-up has run).
     if (framesRun < 1) return true;
-    if (autoPlayer_) return autoPlayer_->beforeFrame();
+    if (autoPlayer_) {
+        if (autoPlayer_->beforeFrame()) return true;
+        // With --frames the run goes on to its limit after the last win, to look at the result.
+        return options_.frames.has_value() && !autoPlayer_->stuck();
+    }
     if (options_.level && !levelStarted_) {
         levelStarted_ = true;
         if (!AutoPlayer::StartLevel(*options_.level - 1))

@@ -10,6 +10,7 @@
 #include "menu/LanguageManager.h"
 #include "menu/LevelBgHandler.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Object.h"
 #include "play/BubbleManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
@@ -75,6 +76,7 @@ void BubbleManager::NoLivesSteps() {
 
 void BubbleManager::ClosingSteps() {
     victoryUpdate = false;
+    if (resultPanel) resultPanel->setActive(false);  // the win's rays go with the panel
     if (vPS) vPS->ShowAllTimeAndMoneyNOW();
     // With exactly one level won, TutorialManager.PreTutorialCompleted() (tutorials issue) takes
     // the hint hand away here.
@@ -154,6 +156,7 @@ void BubbleManager::MainMenu() {
     // With exactly one level won and the victory panel up, TutorialManager.PreTutorialCompleted()
     // (tutorials issue) takes the hint hand away here.
     victoryUpdate = false;
+    if (resultPanel) resultPanel->setActive(false);
     if (vPS) vPS->ShowAllTimeAndMoneyNOW();
     if (gMMS) gMMS->inMM = true;
 

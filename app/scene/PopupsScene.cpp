@@ -226,13 +226,13 @@ void buildLivesBar(Markers& items, Object& canvas, PopupControls& pc, LifeManage
     lives.topLivesTotalTMP = &count;
 
     Object& more = button(
-        items, canvas, "TriggerGetLives", 30, {90, 830}, {380, 90}, kOrange, [&pc] { pc.TriggerGetLives(); }, 30);
+        items, canvas, "TriggerGetLives", 30, {10, 830}, {380, 86}, kOrange, [&pc] { pc.TriggerGetLives(); }, 28);
     lives.topLivesMoreButton = &AnimatorPresets::entryExit(more);
 }
 
 /// The coin counter brought in while a shop or the get-lives popup is open.
 Animator& buildCoinDisplay(Object& canvas) {
-    Object& o = kit::node(canvas, "InGameCoinDisplay", {330, 830}, {320, 100});
+    Object& o = kit::node(canvas, "InGameCoinDisplay", {0, 690}, {320, 100});
     Image& pill = kit::panel(o, "Pill", Color{1, 1, 1, 0.95f}, {0, 0}, {320, 96}, 48);
     pill.outlineWidth = 4;
     pill.outlineColor = kOrange;

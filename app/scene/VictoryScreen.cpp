@@ -50,6 +50,7 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
     VictoryScreen v;
     Card c = card(items, host, "VictoryPopup", {900, 1360}, 52, nullptr);
     v.root = c.root;
+    c.title->fontSize = 46;  // "Level complete!" runs long in Greek
     Object& content = *c.content;
     auto& panel = c.root->add<VictoryPanel>();
     panel.pCS = &pc;
