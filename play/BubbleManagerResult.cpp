@@ -74,6 +74,9 @@ void BubbleManager::ShowResult() {
 void BubbleManager::Loss() {
     if (!isPlaying) return;
     isPlaying = false;
+    // A win still waiting for its 0.5 s (the last word spelled just before the quit) must not
+    // land on the map afterwards: the level was lost.
+    cancelInvoke("Victory");
     if (PopupControls* pc = popups()) pc->TrigClose();
     CloseGamePage();
     LeaveTutorial();

@@ -230,7 +230,9 @@ void DataHolder::SaveHeavyData(bool newData) {
     if (newData) {
         m_DataHeavy = SeriaDataHeavy{};
         if (prefs_ && prefs_->hasKey(nameLevelsUnlocked)) {
-            const int n = prefs_->getInt(nameLevelsUnlocked);
+            // There are only TOTAL_LEVELS levels to have completed; a damaged key must not make
+            // the list (and the start-up) run away.
+            const int n = std::min(prefs_->getInt(nameLevelsUnlocked), TOTAL_LEVELS);
             for (int i = 0; i < n; ++i) m_DataHeavy->levelsAndStarsCompleted.push_back(drawStars());
         }
     } else {

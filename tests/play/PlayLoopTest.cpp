@@ -286,6 +286,22 @@ TEST_F(PlayLoopTest, TheBackKeyPausesAndQuittingLeavesTheLevelWithoutResultOnlyO
     EXPECT_EQ(DataHolder::DataLight().lives, 19);
 }
 
+TEST_F(PlayLoopTest, QuittingWhileTheWinIsPendingRecordsNoWin) {
+    useWords(3, {"ab", "cd", "ef", "gh"});
+    wonLevels(3);
+    start(3);
+    settle();
+    for (size_t w = 0; w < 4; ++w) spell(w);
+    ASSERT_TRUE(bMS->isInvoking("Victory"));  // the win waits for the balls' dissolve
+    const int lives = DataHolder::DataLight().lives;
+    bMS->PauseGame();
+    bMS->QuitGame();
+    frames(60);
+    EXPECT_FALSE(bMS->victoryUpdate);
+    EXPECT_EQ(DataHolder::DataHeavy().levelsAndStarsCompleted.size(), 3u);
+    EXPECT_EQ(DataHolder::DataLight().lives, lives - 1);
+}
+
 TEST_F(PlayLoopTest, TheReportTellsAScriptWhereToTap) {
     useWords(120, {"abcdefghi", "xyz"});
     start(120);

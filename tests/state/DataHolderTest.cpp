@@ -156,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
         MigrationCase{"Negative", -4, -3, 0, 0, 0, 0, {false, false, false, false}, false, false, 0, 0},
         // charges alone mark ability tutorials, but only when LevelsUnlocked exists at all
         MigrationCase{"Levels0WithCharges", 0, 0, 1, 0, 9, 0, {false, true, false, true}, false, false, 1, 0},
-        MigrationCase{"ChargesWithoutLevels", {}, 50, 1, 1, 1, 0, {false, false, false, false}, false, false, 1, 0}),
+        MigrationCase{"ChargesWithoutLevels", {}, 50, 1, 1, 1, 0, {false, false, false, false}, false, false, 1, 0},
+        // a damaged key cannot ask for more levels than the game has
+        MigrationCase{"Huge", 2000000000, 0, 0, 0, 0, 999, {true, true, true, true}, true, true, 0, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataHolderTest, OrdinarySavesMirrorTheKeys) {
