@@ -283,6 +283,13 @@ void GameManager_MainMenu::Play(int id) {
 
 void GameManager_MainMenu::DelayedPlay() {
     if (bMS) bMS->CustomStart();
+    // A level whose word data cannot be read does not start (the play field leaves inMM set):
+    // bring the map back rather than leaving a locked, empty screen.
+    if (inMM) {
+        if (menuAnim) menuAnim->setTrigger("Entry");
+        if (DataHolder::aMPS) DataHolder::aMPS->MusicFadeOutIn(0, true, false, 0.5f);
+        CustomStart();
+    }
 }
 
 void GameManager_MainMenu::CheckWOF() {

@@ -181,6 +181,19 @@ TEST_F(MapTest, RefreshPageHidesEveryButton) {
     EXPECT_LT(gm().levelMapButtons[0]->object().localScale.x, 0.01f);
 }
 
+TEST_F(MapTest, ALevelThatCannotBeBuiltBringsTheMapBack) {
+    openMap(2, 0);
+    settle();
+    DataHolder::gameData.reset();
+    resources->setRoot(dir.path() / "no-content");  // its word file cannot be read
+    press("Level2");
+    frames(16);
+    EXPECT_TRUE(gm().inMM);
+    settle();
+    EXPECT_TRUE(shown(gm().menuAnim));
+    EXPECT_FALSE(DataHolder::force_ignore_actions);  // the map takes taps again
+}
+
 TEST_F(MapTest, PlayStartsTheLevelAfterAQuarterSecondAndSwitchesTheMusic) {
     openMap(2, 0);
     // Pressed while the page is still being drawn: nothing.
