@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test bench format clean
+.PHONY: all setup configure build run test bench format format-check clean
 
 all: build
 
@@ -22,6 +22,7 @@ run: build
 
 test:
 	@$(MAKE) --no-print-directory build CMAKE_FLAGS="$(CMAKE_FLAGS) -DQV_WERROR=ON"
+	@$(MAKE) --no-print-directory format-check
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
 bench: build
@@ -29,6 +30,10 @@ bench: build
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+# Fails when a tracked source file drifts from .clang-format (run `make format` to fix).
+format-check:
+	@clang-format --dry-run -Werror $$(git ls-files '*.h' '*.cpp') && echo "format: ok"
 
 clean:
 	rm -rf $(BUILD)

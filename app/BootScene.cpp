@@ -13,9 +13,9 @@ namespace qv {
 
 namespace {
 // The splash's letter balls, in the game's ball colours.
-const std::array<Color, 7> kBallColors = {Color::rgb(255, 112, 97), Color::rgb(255, 176, 59), Color::rgb(255, 214, 79),
-                                          Color::rgb(102, 204, 120), Color::rgb(77, 182, 232), Color::rgb(126, 121, 234),
-                                          Color::rgb(214, 110, 214)};
+const std::array<Color, 7> kBallColors = {
+    Color::rgb(255, 112, 97), Color::rgb(255, 176, 59),  Color::rgb(255, 214, 79), Color::rgb(102, 204, 120),
+    Color::rgb(77, 182, 232), Color::rgb(126, 121, 234), Color::rgb(214, 110, 214)};
 }  // namespace
 
 std::unique_ptr<Scene> buildBootScene(Context& context) {

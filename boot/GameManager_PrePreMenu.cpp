@@ -7,7 +7,9 @@
 
 namespace qv {
 
-GameManager_PrePreMenu::GameManager_PrePreMenu() { bind("DelayedStart", [this] { DelayedStart(); }); }
+GameManager_PrePreMenu::GameManager_PrePreMenu() {
+    bind("DelayedStart", [this] { DelayedStart(); });
+}
 
 void GameManager_PrePreMenu::OnCreate() {
     GameServicesInit::Initialize(&GameServicesInit::OnSuccess, &GameServicesInit::OnError);

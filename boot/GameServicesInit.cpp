@@ -39,9 +39,12 @@ void GameServicesInit::OnError(const std::string& message) { (void)message; }
 bool GameServicesInit::CheckStatus() {
     if (!service_) return false;
     switch (service_->state()) {
-        case Analytics::State::Initialized: return true;
-        case Analytics::State::Initializing: return false;
-        case Analytics::State::Uninitialized: break;
+        case Analytics::State::Initialized:
+            return true;
+        case Analytics::State::Initializing:
+            return false;
+        case Analytics::State::Uninitialized:
+            break;
     }
     Initialize(&GameServicesInit::OnSuccess, &GameServicesInit::OnError);
     return false;

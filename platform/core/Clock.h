@@ -24,7 +24,9 @@ public:
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(DateTime start) : startSeconds_(start.toSeconds()) {}
-    DateTime now() const override { return DateTime::fromSeconds(startSeconds_ + static_cast<long long>(elapsed_ + 1e-6)); }
+    DateTime now() const override {
+        return DateTime::fromSeconds(startSeconds_ + static_cast<long long>(elapsed_ + 1e-6));
+    }
     void advance(double seconds) override { elapsed_ += seconds; }
     void set(DateTime t) {
         startSeconds_ = t.toSeconds();

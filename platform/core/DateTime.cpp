@@ -36,8 +36,8 @@ int daysInMonth(int y, int m) {
 }  // namespace
 
 long long DateTime::toSeconds() const {
-    return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400LL +
-           hour * 3600LL + minute * 60LL + second;
+    return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400LL + hour * 3600LL +
+           minute * 60LL + second;
 }
 
 DateTime DateTime::fromSeconds(long long s) {
@@ -74,9 +74,9 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
         return true;
     };
     DateTime t;
-    if (!digits(0, 4, t.year) || text[4] != '-' || !digits(5, 2, t.month) || text[7] != '-' ||
-        !digits(8, 2, t.day) || text[10] != 'T' || !digits(11, 2, t.hour) || text[13] != ':' ||
-        !digits(14, 2, t.minute) || text[16] != ':' || !digits(17, 2, t.second))
+    if (!digits(0, 4, t.year) || text[4] != '-' || !digits(5, 2, t.month) || text[7] != '-' || !digits(8, 2, t.day) ||
+        text[10] != 'T' || !digits(11, 2, t.hour) || text[13] != ':' || !digits(14, 2, t.minute) || text[16] != ':' ||
+        !digits(17, 2, t.second))
         return std::nullopt;
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > daysInMonth(t.year, t.month) || t.hour > 23 ||
         t.minute > 59 || t.second > 59)

@@ -124,9 +124,7 @@ void Object::setActive(bool value) {
     }
 }
 
-Affine Object::worldMatrix() const {
-    return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
-}
+Affine Object::worldMatrix() const { return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix(); }
 
 Vec3 Object::worldPosition() const {
     if (!parent_) return localPosition;

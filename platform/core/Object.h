@@ -61,7 +61,10 @@ public:
     Vec2 size{0, 0};
 
     Vec2 anchoredPosition() const { return localPosition.xy(); }
-    void setAnchoredPosition(Vec2 p) { localPosition.x = p.x; localPosition.y = p.y; }
+    void setAnchoredPosition(Vec2 p) {
+        localPosition.x = p.x;
+        localPosition.y = p.y;
+    }
     Affine localMatrix() const { return Affine::trs(localPosition, localEuler.z, localScale); }
     Affine worldMatrix() const;
     Vec3 worldPosition() const;

@@ -40,9 +40,7 @@ void LocalAnalytics::customEvent(const std::string& name, const std::map<std::st
     out << line.dump() << '\n';
 }
 
-void LocalAnalytics::optOut() {
-    std::ofstream(folder_ / "opted-out") << "1\n";
-}
+void LocalAnalytics::optOut() { std::ofstream(folder_ / "opted-out") << "1\n"; }
 
 bool LocalAnalytics::optedOut() const {
     std::error_code ec;

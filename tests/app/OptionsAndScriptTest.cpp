@@ -7,9 +7,27 @@ namespace qv {
 namespace {
 
 TEST(OptionsTest, ParsesEveryOption) {
-    auto r = parseOptions({"--data-dir", "/tmp/d", "--cache-dir", "/tmp/c", "--headless", "--frames", "120",
-                           "--screenshot", "s.png", "--seed", "7", "--now", "2026-12-23T08:00:00", "--script",
-                           "in.txt", "--report", "r.json", "--level", "3", "--autoplay", "2"});
+    auto r = parseOptions({"--data-dir",
+                           "/tmp/d",
+                           "--cache-dir",
+                           "/tmp/c",
+                           "--headless",
+                           "--frames",
+                           "120",
+                           "--screenshot",
+                           "s.png",
+                           "--seed",
+                           "7",
+                           "--now",
+                           "2026-12-23T08:00:00",
+                           "--script",
+                           "in.txt",
+                           "--report",
+                           "r.json",
+                           "--level",
+                           "3",
+                           "--autoplay",
+                           "2"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_EQ(o.dataDir, "/tmp/d");

@@ -423,8 +423,9 @@ void ContentChecker::findStrandable(const LanguageData& data, LanguageSummary& s
         }
         if (strand)
             summary.strandable.push_back({level, levelPlace(*data.language, level), s->subject, std::move(*strand)});
-        if (auto cross = StrandFinder::findCrossSpelling(
-                s->words, LevelWords::wordCount(LevelWords::wordDifficultyFor(level)), LevelWords::difficultyFor(level)))
+        if (auto cross =
+                StrandFinder::findCrossSpelling(s->words, LevelWords::wordCount(LevelWords::wordDifficultyFor(level)),
+                                                LevelWords::difficultyFor(level)))
             summary.crossSpellings.emplace_back(level, std::move(*cross));
     }
 }

@@ -309,7 +309,7 @@ std::optional<Strand> StrandFinder::findInLevel(const std::vector<std::string>& 
 }
 
 std::optional<CrossSpelling> StrandFinder::findCrossSpelling(const std::vector<std::string>& subjectWords,
-                                                            int wordCount, LevelWords::Difficulty difficulty) {
+                                                             int wordCount, LevelWords::Difficulty difficulty) {
     const int total = static_cast<int>(subjectWords.size());
     const int n = std::min(wordCount, total);
     if (n <= 0) return std::nullopt;

@@ -56,7 +56,7 @@ public:
 
     /// The first cross-word spelling among every window and every cut the difficulty allows.
     static std::optional<CrossSpelling> findCrossSpelling(const std::vector<std::string>& subjectWords, int wordCount,
-                                                         LevelWords::Difficulty difficulty);
+                                                          LevelWords::Difficulty difficulty);
 
     /// The first strand among every window of wordCount consecutive words (wrapping; all words
     /// if there are fewer) and every cut the difficulty allows; nothing if the level is safe.
