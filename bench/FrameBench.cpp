@@ -54,10 +54,11 @@ void BM_BootFrame(benchmark::State& state) {
     BenchGame g;
     g.engine->loadScene("Boot");
     g.engine->frame(1 / 60.f);
-    // Keep stepping inside the splash: stop the clock of the scene switch by reloading.
+    // Keep stepping inside the splash: reload it before its controller starts the main scene's
+    // background load (1 s in), so only splash frames are measured.
     long long n = 0;
     for (auto _ : state) {
-        if (++n % 100 == 0) {
+        if (++n % 50 == 0) {
             state.PauseTiming();
             g.engine->loadScene("Boot");
             g.engine->frame(1 / 60.f);

@@ -48,6 +48,7 @@ void Object::setParent(Object& newParent) {
     const bool wasActive = activeInHierarchy();
     Scene* oldScene = scene();
     auto self = detach();
+    invalidateActive();
     parent_ = &newParent;
     newParent.owned_.push_back(std::move(self));
     newParent.childView_.push_back(this);
@@ -97,15 +98,21 @@ Object* Object::root() {
 }
 
 bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    if (activeCache_ < 0) activeCache_ = (active_ && (!parent_ || parent_->activeInHierarchy())) ? 1 : 0;
+    return activeCache_ == 1;
+}
+
+void Object::invalidateActive() {
+    if (activeCache_ < 0) return;  // nothing below was computed from a cached answer here either
+    activeCache_ = -1;
+    for (Object* c : childView_) c->invalidateActive();
 }
 
 void Object::setActive(bool value) {
     if (active_ == value) return;
     const bool before = activeInHierarchy();
     active_ = value;
+    invalidateActive();
     const bool after = activeInHierarchy();
     Scene* s = scene();
     if (!s || before == after) return;

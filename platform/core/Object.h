@@ -104,9 +104,15 @@ private:
     void onHierarchyActivated();
     std::unique_ptr<Object> detach();
 
+    /// Forgets the cached hierarchy activity of this object and everything under it.
+    void invalidateActive();
+
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots only
     bool active_ = true;
+    // activeInHierarchy is asked for every component several times a frame; it is cached and
+    // recomputed only after an activation or a move in the hierarchy (-1: unknown).
+    mutable signed char activeCache_ = -1;
     std::vector<std::unique_ptr<Object>> owned_;
     std::vector<Object*> childView_;
     std::vector<std::unique_ptr<Component>> components_;

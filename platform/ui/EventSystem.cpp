@@ -101,6 +101,15 @@ void EventSystem::setFocus(TextField* field) {
 }
 
 void EventSystem::process(Input& input) {
+    // Most frames carry no pointer or text input at all: then nothing can be pressed, clicked,
+    // dragged or typed, and the walk over every drawn element is skipped. The hover answer is
+    // kept from the last walk; it is refreshed whenever the pointer moves or goes down.
+    const bool idle = !input.pointerDown() && !input.pointerUp() && !input.pointerHeld() && !pressed_ && !focused_ &&
+                      input.backspaces() == 0 && input.typedText().empty() && input.textEvents().empty() &&
+                      input.pointerPosition() == lastPointer_ && walked_;
+    if (idle) return;
+    lastPointer_ = input.pointerPosition();
+    walked_ = true;
     std::vector<Target> targets;
     collect(targets);
     // Controls that are still in the drawn scene; anything else held from an earlier frame

@@ -66,6 +66,8 @@ private:
     Selectable* pressed_ = nullptr;
     TextField* focused_ = nullptr;
     bool pointerOverUi_ = false;
+    Vec2 lastPointer_{};
+    bool walked_ = false;
 };
 
 /// The canvas position of the centre of the object named `name` (for scripts, which turn it
