@@ -25,6 +25,7 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/text/SystemLocale.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/video/SceneRecorder.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -143,7 +144,14 @@ void Game::applyEvent(const ScriptEvent& e) {
     }
 }
 
+void Game::recordFrame() {
+    if (!recorder_ || recordFailed_ || engine_->frameCount() == recordedFrames_) return;
+    recordedFrames_ = engine_->frameCount();
+    if (!recorder_->capture(engine_->scene(), engine_->lastFrameTime())) recordFailed_ = true;
+}
+
 bool Game::beforeFrame(long long framesRun) {
+    recordFrame();
     const long long frame = framesRun + 1;  // script frames count from 1
     while (nextEvent_ < script_.size() && script_[nextEvent_].frame <= frame) applyEvent(script_[nextEvent_++]);
     // The shortcuts into a level wait for the main scene's first frame (its start-up has run).
@@ -166,6 +174,21 @@ int Game::run() {
     const bool shortcut = options_.level || options_.autoplay;
     engine_->loadScene(shortcut ? "MainMenu" : "Boot");
     if (options_.autoplay) autoPlayer_ = std::make_unique<AutoPlayer>(*engine_, *input_, *options_.autoplay);
+    if (!options_.record.empty()) {
+        SceneRecorder::Settings rs;
+        rs.path = options_.record;
+        rs.scale = options_.recordScale;
+        rs.fps = options_.recordFps;
+        rs.audio = audio_.get();
+        rs.fonts = fonts_.get();
+        std::string error;
+        recorder_ = SceneRecorder::Open(rs, &error);
+        if (!recorder_) {
+            std::fprintf(stderr, "quorvel: --record: %s\n", error.c_str());
+            return 1;
+        }
+        recorder_->progress = [](const std::string& line) { std::fprintf(stderr, "quorvel: %s\n", line.c_str()); };
+    }
     std::unique_ptr<Backend> backend;
     if (options_.headless) {
         backend = std::make_unique<HeadlessBackend>(context_);
@@ -184,6 +207,14 @@ int Game::run() {
     backend->run(*engine_, defaultFrameLimit(), [this](long long n) { return beforeFrame(n); });
 
     int code = autoPlayer_ && autoPlayer_->stuck() ? 1 : 0;
+    if (recorder_) {
+        recordFrame();
+        std::string error;
+        if (!recorder_->finish(&error) || recordFailed_) {
+            std::fprintf(stderr, "quorvel: --record: %s\n", error.c_str());
+            code = 1;
+        }
+    }
     if (!options_.screenshot.empty() && engine_->scene()) {
         std::string error;
         if (!savePng(*engine_->scene(), options_.screenshot, 1080, 1920, &error)) {

@@ -24,6 +24,7 @@ class UrlOpener;
 class FontSource;
 class AudioOut;
 class AutoPlayer;
+class SceneRecorder;
 
 /// One run of the game: the services, the engine with its two scenes, and the backend that
 /// drives it (a window, or headless frames with scripted input).
@@ -43,6 +44,8 @@ public:
 
 private:
     bool beforeFrame(long long framesRun);
+    /// Hands the frame just run to the recording, if there is one.
+    void recordFrame();
     void applyEvent(const ScriptEvent& e);
 
     Options options_;
@@ -63,6 +66,10 @@ private:
     /// --autoplay's player; --level's start happens once, after the main scene's first frame.
     std::unique_ptr<AutoPlayer> autoPlayer_;
     bool levelStarted_ = false;
+    /// --record: the run written to a video file.
+    std::unique_ptr<SceneRecorder> recorder_;
+    unsigned long long recordedFrames_ = 0;
+    bool recordFailed_ = false;
 };
 
 /// The report written by --report: a JSON summary of the game as it stands.

@@ -36,6 +36,9 @@ std::string usageText() {
            "  --report FILE       on exit, write a JSON summary of the game to FILE\n"
            "  --level N           open level N (1-based) directly\n"
            "  --autoplay N        win the next N levels by tapping the balls, then exit\n"
+           "  --record FILE       write what the run shows to FILE (.webm VP9/VP8 or .mp4 H.264, with sound)\n"
+           "  --record-scale F    picture size of the recording: the canvas times F (0.1 to 2, default 1)\n"
+           "  --record-fps N      frame rate of the recording: 30 (default) or 60\n"
            "  --version           print the version\n"
            "  --help              print this help\n";
 }
@@ -106,6 +109,24 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.autoplay = static_cast<int>(n);
+        } else if (a == "--record") {
+            if (!value(o.record)) return r;
+        } else if (a == "--record-scale") {
+            if (!value(v)) return r;
+            char* end = nullptr;
+            const double f = std::strtod(v.c_str(), &end);
+            if (*end != '\0' || !(f >= 0.1 && f <= 2)) {
+                r.error = "option --record-scale: expected a scale from 0.1 to 2, got " + v;
+                return r;
+            }
+            o.recordScale = static_cast<float>(f);
+        } else if (a == "--record-fps") {
+            if (!value(v)) return r;
+            if (v != "30" && v != "60") {
+                r.error = "option --record-fps: expected 30 or 60, got " + v;
+                return r;
+            }
+            o.recordFps = v == "30" ? 30 : 60;
         } else {
             r.error = "unknown option: " + a + " (see --help)";
             return r;

@@ -9,6 +9,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libicu-dev libcurl4-openssl-dev
   libhunspell-dev hunspell hunspell-en-us hunspell-el
   fonts-dejavu-core
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdg-utils
 )

@@ -64,6 +64,7 @@ void Engine::applyPendingLoad() {
 
 void Engine::frame(float dt, const std::function<void(Scene&)>& render) {
     ++frames_;
+    lastDt_ = dt;
     if (context_.clock) context_.clock->advance(dt);
     if (scene_) {
         scene_->frame(dt);

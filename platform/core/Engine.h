@@ -43,6 +43,8 @@ public:
     /// One frame of dt seconds: phases 1-6 of the scene, then `render`, then end-of-frame.
     void frame(float dt, const std::function<void(Scene&)>& render = {});
     unsigned long long frameCount() const { return frames_; }
+    /// The frame time handed to the last frame (0 before the first).
+    float lastFrameTime() const { return lastDt_; }
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -57,6 +59,7 @@ private:
     std::shared_ptr<SceneLoad> pending_;
     std::vector<Object*> persistent_;
     unsigned long long frames_ = 0;
+    float lastDt_ = 0;
     bool quitRequested_ = false;
 };
 

@@ -49,6 +49,12 @@ Color OffscreenTarget::pixel(int x, int y) const {
     return Color::rgb(r, g, b, static_cast<float>(a) / 255.f);
 }
 
+const unsigned char* OffscreenTarget::pixels() const {
+    return surface_ ? static_cast<const unsigned char*>(surface_->pixels) : nullptr;
+}
+
+int OffscreenTarget::pitch() const { return surface_ ? surface_->pitch : 0; }
+
 bool OffscreenTarget::savePng(const std::string& path, std::string* error) const {
     if (!surface_) {
         if (error) *error = error_;

@@ -35,6 +35,9 @@ public:
     /// Colour of one pixel (x right, y down from the top-left corner).
     Color pixel(int x, int y) const;
     bool savePng(const std::string& path, std::string* error = nullptr) const;
+    /// The picture as RGBA bytes (R first), rows pitch() bytes apart; null when not ok().
+    const unsigned char* pixels() const;
+    int pitch() const;
 
     /// The fonts used when no FontSource is handed in (opened on first use).
     static FontSource& defaultFonts();

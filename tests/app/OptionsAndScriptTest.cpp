@@ -56,6 +56,9 @@ TEST(OptionsTest, BadOptionsGiveOneLineNamingTheOption) {
                                            {{"--level", "0"}, "--level"},
                                            {{"--level", "1001"}, "--level"},
                                            {{"--bogus"}, "--bogus"},
+                                           {{"--record-scale", "0"}, "--record-scale"},
+                                           {{"--record-scale", "1x"}, "--record-scale"},
+                                           {{"--record-fps", "25"}, "--record-fps"},
                                            {{"--data-dir"}, "--data-dir"}}) {
         auto r = parseOptions(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "support/Probe.h"
+#include "support/StateFixture.h"
+
+namespace qv::test {
+namespace {
+
+/// A headless run of level 1 with a few taps, recorded small.
+std::filesystem::path recordRun(const std::filesystem::path& dir, int fps) {
+    Options o;
+    o.headless = true;
+    o.dataDir = (dir / "data").string();
+    o.seed = 5;
+    o.now = DateTime::parse("2026-12-23T10:00:00");
+    o.level = 1;
+    o.frames = 150;
+    o.record = (dir / "run.webm").string();
+    o.recordScale = 0.2f;
+    o.recordFps = fps;
+    std::vector<ScriptEvent> script;
+    for (int i = 0; i < 4; ++i) {
+        ScriptEvent e;
+        e.frame = 100 + 10 * i;
+        e.kind = ScriptEvent::Kind::Tap;
+        e.position = {400.f + 60.f * static_cast<float>(i), 1500.f};
+        script.push_back(e);
+    }
+    Game game(o, script);
+    EXPECT_EQ(game.run(), 0);
+    return o.record;
+}
+
+TEST(RecordTest, AHeadlessRunIsRecordedFrameByFrameAndReproducibleFromItsSeed) {
+    TempDir a, b, c;
+    const auto first = recordRun(a.path(), 30);
+    const auto probe = probeVideo(first);
+    const auto v = probeStream(probe, "video");
+    ASSERT_FALSE(v.is_null()) << probe.dump();
+    EXPECT_EQ(v["width"], 216);  // 1080 x 0.2
+    EXPECT_EQ(v["height"], 384);
+    EXPECT_EQ(v["nb_read_frames"], "75");  // 150 frames of 1/60 s at 30 fps
+    EXPECT_NEAR(probeDuration(probe), 2.5, 0.03);
+    EXPECT_FALSE(probeStream(probe, "audio").is_null());
+
+    EXPECT_EQ(readFile(first), readFile(recordRun(b.path(), 30)));
+
+    const auto sixty = probeStream(probeVideo(recordRun(c.path(), 60)), "video");
+    EXPECT_EQ(sixty["nb_read_frames"], "150");
+}
+
+}  // namespace
+}  // namespace qv::test
