@@ -35,11 +35,11 @@ public:
 /// A video creative ready to be played: a local file and the rules of its playback.
 struct AdCreative {
     std::string placement;
-    std::string mediaFile;  // a local path the video player can open
-    double duration = 0;    // seconds, as the ad declares it (0: unknown, the clip's own)
-    double skipOffset = -1; // seconds after which the viewer may close it; < 0: only at the end
+    std::string mediaFile;   // a local path the video player can open
+    double duration = 0;     // seconds, as the ad declares it (0: unknown, the clip's own)
+    double skipOffset = -1;  // seconds after which the viewer may close it; < 0: only at the end
     std::string clickThrough;
-    std::string provider;   // "house" or "vast"
+    std::string provider;  // "house" or "vast"
 };
 
 /// Plays a creative full-screen and reports back. The game's ad screen implements it; the

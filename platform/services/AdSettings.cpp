@@ -1,9 +1,8 @@
 #include "platform/services/AdSettings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace qv {
@@ -23,8 +22,10 @@ AdSettings AdSettings::fromJson(const std::string& text) {
     };
     if (j.contains("provider") && j["provider"].is_string()) {
         const std::string p = j["provider"].get<std::string>();
-        if (p == "house" || p == "vast") s.provider = p;
-        else s.problem = "unknown provider \"" + p + "\"";
+        if (p == "house" || p == "vast")
+            s.provider = p;
+        else
+            s.problem = "unknown provider \"" + p + "\"";
     }
     if (j.contains("vastUrl") && j["vastUrl"].is_string()) s.vastUrl = j["vastUrl"].get<std::string>();
     number("loadSeconds", s.loadSeconds, 0, 600);
@@ -42,8 +43,10 @@ AdSettings AdSettings::fromJson(const std::string& text) {
 
 AdSettings AdSettings::load(const std::string& dataDir) {
     std::string path;
-    if (const char* env = std::getenv("QUORVEL_ADS"); env && *env) path = env;
-    else if (!dataDir.empty()) path = dataDir + "/ads.json";
+    if (const char* env = std::getenv("QUORVEL_ADS"); env && *env)
+        path = env;
+    else if (!dataDir.empty())
+        path = dataDir + "/ads.json";
     if (path.empty()) return {};
     std::ifstream in(path);
     if (!in) {

@@ -10,7 +10,9 @@ namespace qv {
 /// its time has come, from the service's `update`, in the order it was posted.
 class AdTimers {
 public:
-    void post(double delaySeconds, std::function<void()> fn) { pending_.push_back({now_ + delaySeconds, std::move(fn)}); }
+    void post(double delaySeconds, std::function<void()> fn) {
+        pending_.push_back({now_ + delaySeconds, std::move(fn)});
+    }
     void advance(double seconds) {
         now_ += seconds;
         // Run what is due; work posted while running waits for the next frame.

@@ -30,7 +30,8 @@ void HouseAdService::load(const std::string& placement, AdListener* listener) {
     timers_.post(settings_.loadSeconds, [this, listener, placement] {
         const std::string clip = clipFor_ ? clipFor_(placement) : std::string();
         if (!settings_.filled(placement) || clip.empty()) {
-            if (listener) listener->OnAdFailedToLoad(placement, clip.empty() ? "no clip for this placement" : "no fill");
+            if (listener)
+                listener->OnAdFailedToLoad(placement, clip.empty() ? "no clip for this placement" : "no fill");
             return;
         }
         ready_[placement] = clip;
@@ -41,7 +42,7 @@ void HouseAdService::load(const std::string& placement, AdListener* listener) {
 void HouseAdService::show(const std::string& placement, AdListener* listener) {
     auto it = ready_.find(placement);
     if (it == ready_.end() || showing_ || settings_.failShow || !presenter_) {
-        const std::string why = showing_ ? "another ad is showing"
+        const std::string why = showing_             ? "another ad is showing"
                                 : it == ready_.end() ? "nothing loaded for this placement"
                                                      : "the house ad service is set to fail its shows";
         if (it != ready_.end() && !showing_) ready_.erase(it);
@@ -69,9 +70,11 @@ void HouseAdService::show(const std::string& placement, AdListener* listener) {
         showing_.reset();
         timers_.post(0, [listener, placement, end] {
             if (!listener) return;
-            if (end == AdPresenter::End::Failed) listener->OnShowFailed(placement, "the clip could not be played");
-            else listener->OnShowComplete(placement, end == AdPresenter::End::Watched ? AdShowCompletion::Completed
-                                                                                         : AdShowCompletion::Skipped);
+            if (end == AdPresenter::End::Failed)
+                listener->OnShowFailed(placement, "the clip could not be played");
+            else
+                listener->OnShowComplete(placement, end == AdPresenter::End::Watched ? AdShowCompletion::Completed
+                                                                                     : AdShowCompletion::Skipped);
         });
     };
     if (!presenter_->present(creative, callbacks)) {

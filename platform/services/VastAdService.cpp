@@ -76,8 +76,9 @@ void VastAdService::step(const std::string& placement, Slot& slot) {
     if (slot.stage == Slot::Stage::Fetching) {
         if (r.networkError || r.status != 200) {
             const int code = slot.wrappers > 0 ? 301 : 0;  // 301: a wrapper's ad could not be fetched
-            fail(placement, slot, code, r.networkError ? "ad server unreachable: " + r.error
-                                                       : "ad server answered " + std::to_string(r.status));
+            fail(placement, slot, code,
+                 r.networkError ? "ad server unreachable: " + r.error
+                                : "ad server answered " + std::to_string(r.status));
             return;
         }
         VastDocument doc = VastDocument::parse(r.body);
@@ -112,9 +113,9 @@ void VastAdService::step(const std::string& placement, Slot& slot) {
         c.placement = placement;
         c.provider = "vast";
         c.duration = ad.duration;
-        c.skipOffset = ad.skipOffset >= 0                            ? ad.skipOffset
+        c.skipOffset = ad.skipOffset >= 0                       ? ad.skipOffset
                        : ad.skipPercent >= 0 && ad.duration > 0 ? ad.duration * ad.skipPercent / 100.0
-                                                                    : -1;
+                                                                : -1;
         c.clickThrough = ad.clickThrough;
         c.mediaFile = cachePathFor(media->url, media->type);
         std::error_code ec;
@@ -197,9 +198,11 @@ void VastAdService::show(const std::string& placement, AdListener* listener) {
         }
         timers_.post(0, [listener, placement, end] {
             if (!listener) return;
-            if (end == AdPresenter::End::Failed) listener->OnShowFailed(placement, "the ad could not be played");
-            else listener->OnShowComplete(placement, end == AdPresenter::End::Watched ? AdShowCompletion::Completed
-                                                                                         : AdShowCompletion::Skipped);
+            if (end == AdPresenter::End::Failed)
+                listener->OnShowFailed(placement, "the ad could not be played");
+            else
+                listener->OnShowComplete(placement, end == AdPresenter::End::Watched ? AdShowCompletion::Completed
+                                                                                     : AdShowCompletion::Skipped);
         });
     };
     if (!presenter_->present(played->creative, cb)) {

@@ -1,11 +1,10 @@
 #include "platform/services/VastDocument.h"
 
-#include <pugixml.hpp>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <pugixml.hpp>
 
 namespace qv {
 
@@ -33,7 +32,8 @@ void addIfSet(std::vector<std::string>& list, const pugi::xml_node& n) {
 }
 
 void readLinear(VastAd& ad, const pugi::xml_node& linear) {
-    if (const pugi::xml_node d = linear.child("Duration")) ad.duration = std::max(0.0, VastDocument::parseTime(textOf(d)));
+    if (const pugi::xml_node d = linear.child("Duration"))
+        ad.duration = std::max(0.0, VastDocument::parseTime(textOf(d)));
     const std::string skip = trimmed(linear.attribute("skipoffset").as_string());
     if (!skip.empty()) {
         if (skip.back() == '%') {

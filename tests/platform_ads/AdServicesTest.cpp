@@ -20,7 +20,8 @@ namespace {
 using test::LoopbackHttpServer;
 
 // Waits on real time for work on the HTTP worker threads, stepping `tick` in between.
-bool eventually(const std::function<bool()>& cond, const std::function<void()>& tick = [] {}, int ms = 3000) {
+bool eventually(
+    const std::function<bool()>& cond, const std::function<void()>& tick = [] {}, int ms = 3000) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
         tick();
@@ -90,7 +91,7 @@ TEST(VastDocument, TimesPercentOffsetsAndMacros) {
         const char* text;
         double seconds;
     } cases[] = {{"00:00:15", 15}, {"01:02:03.250", 3723.25}, {" 00:00:00 ", 0}, {"00:61:00", -1},
-                 {"15", -1},       {"00:00:60", -1},         {"00:00:05x", -1}};
+                 {"15", -1},       {"00:00:60", -1},          {"00:00:05x", -1}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(VastDocument::parseTime(c.text), c.seconds) << c.text;
 
     const VastDocument pct = VastDocument::parse(
@@ -190,9 +191,9 @@ TEST(Reachability, ADefaultRouteThroughAnInterfaceThatIsUp) {
 // ---- Settings ------------------------------------------------------------------------------------
 
 TEST(AdSettings, ReadsFillAndFailuresAndKeepsDefaultsOnBadInput) {
-    const AdSettings s = AdSettings::fromJson(
-        R"({"provider":"vast","vastUrl":"http://127.0.0.1:9/v","loadSeconds":0.25,)"
-        R"("fill":{"video":false},"failShow":true,"timeoutSeconds":-3})");
+    const AdSettings s =
+        AdSettings::fromJson(R"({"provider":"vast","vastUrl":"http://127.0.0.1:9/v","loadSeconds":0.25,)"
+                             R"("fill":{"video":false},"failShow":true,"timeoutSeconds":-3})");
     EXPECT_TRUE(s.problem.empty());
     EXPECT_TRUE(s.useVast());
     EXPECT_DOUBLE_EQ(s.loadSeconds, 0.25);
@@ -246,7 +247,9 @@ TEST(HouseAdService, EveryPathTheSettingsCanAskFor) {
     AdSettings s = AdSettings::fromJson(R"({"loadSeconds":0.5,"fill":{"inGameBanner":false}})");
     ScreenDouble screen;
     RecordingListener l;
-    HouseAdService ads(s, &screen, [](const std::string& p) { return p == "video" || p == "rewardedVideo" ? "/clips/" + p : std::string(); });
+    HouseAdService ads(s, &screen, [](const std::string& p) {
+        return p == "video" || p == "rewardedVideo" ? "/clips/" + p : std::string();
+    });
 
     ads.load("video", &l);  // before the start: fails, and says so from update, not inline
     EXPECT_TRUE(l.log.empty());
@@ -284,7 +287,8 @@ TEST(HouseAdService, EveryPathTheSettingsCanAskFor) {
 
     // No fill for the banner: its error callback, and nothing shown.
     bool loaded = false, error = false;
-    ads.loadBanner("inGameBanner", [&] { loaded = true; }, [&](const std::string&) { error = true; });
+    ads.loadBanner(
+        "inGameBanner", [&] { loaded = true; }, [&](const std::string&) { error = true; });
     ads.update(0.5);
     EXPECT_FALSE(loaded);
     EXPECT_TRUE(error);
@@ -318,9 +322,9 @@ TEST(HouseAdService, NoFillAFailingShowAndAStartThatFails) {
 
 struct VastFixture : ::testing::Test {
     void SetUp() override {
-        cache = std::filesystem::temp_directory_path() /
-                ("qv-vast-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        cache =
+            std::filesystem::temp_directory_path() / ("qv-vast-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(cache);
         std::filesystem::create_directories(cache);
     }
@@ -328,15 +332,13 @@ struct VastFixture : ::testing::Test {
 
     std::string inlineAd(const std::string& media, const std::string& type = "video/webm") const {
         const std::string b = server.base();
-        return R"(<VAST version="4.0"><Ad><InLine><Impression>)" + b + R"(/track/imp-inline</Impression>)" +
-               "<Error>" + b + "/track/error?code=[ERRORCODE]</Error>" +
+        return R"(<VAST version="4.0"><Ad><InLine><Impression>)" + b + R"(/track/imp-inline</Impression>)" + "<Error>" +
+               b + "/track/error?code=[ERRORCODE]</Error>" +
                R"(<Creatives><Creative><Linear skipoffset="00:00:02"><Duration>00:00:04</Duration><TrackingEvents>)" +
-               "<Tracking event=\"start\">" + b + "/track/start</Tracking>" +
-               "<Tracking event=\"firstQuartile\">" + b + "/track/q1</Tracking>" +
-               "<Tracking event=\"midpoint\">" + b + "/track/q2</Tracking>" +
-               "<Tracking event=\"thirdQuartile\">" + b + "/track/q3</Tracking>" +
-               "<Tracking event=\"complete\">" + b + "/track/complete</Tracking>" +
-               "<Tracking event=\"skip\">" + b + "/track/skip</Tracking>" +
+               "<Tracking event=\"start\">" + b + "/track/start</Tracking>" + "<Tracking event=\"firstQuartile\">" + b +
+               "/track/q1</Tracking>" + "<Tracking event=\"midpoint\">" + b + "/track/q2</Tracking>" +
+               "<Tracking event=\"thirdQuartile\">" + b + "/track/q3</Tracking>" + "<Tracking event=\"complete\">" + b +
+               "/track/complete</Tracking>" + "<Tracking event=\"skip\">" + b + "/track/skip</Tracking>" +
                R"(</TrackingEvents><MediaFiles><MediaFile delivery="progressive" type=")" + type +
                R"(" width="1080" height="1920">)" + b + media +
                "</MediaFile></MediaFiles></Linear></Creative></Creatives></InLine></Ad></VAST>";
@@ -367,7 +369,8 @@ TEST_F(VastFixture, WrapperToInlineDownloadsOncePlaysAndTracksEveryStage) {
     server.route("/media/clip.webm", {200, "video/webm", std::string(2048, 'c')});
     server.route("/track/imp-wrapper", {});
     server.route("/track/imp-inline", {});
-    for (const char* t : {"/track/start", "/track/q1", "/track/q2", "/track/q3", "/track/complete"}) server.route(t, {});
+    for (const char* t : {"/track/start", "/track/q1", "/track/q2", "/track/q3", "/track/complete"})
+        server.route(t, {});
 
     VastAdService ads(settings("/vast?p={placement}"), &screen, cache.string());
     ads.initialize("id", false, &l);
@@ -430,8 +433,9 @@ TEST_F(VastFixture, FailuresReportTheirVastErrorCodes) {
     }
     // An ad server that is not there at all.
     RecordingListener listener;
-    VastAdService ads(AdSettings::fromJson(R"({"provider":"vast","vastUrl":"http://127.0.0.1:1/v","timeoutSeconds":1})"),
-                      &screen, cache.string());
+    VastAdService ads(
+        AdSettings::fromJson(R"({"provider":"vast","vastUrl":"http://127.0.0.1:1/v","timeoutSeconds":1})"), &screen,
+        cache.string());
     ads.initialize("id", false, &listener);
     ads.update(0);
     ads.load("rewardedVideo", &listener);

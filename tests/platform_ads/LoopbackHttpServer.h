@@ -96,7 +96,8 @@ private:
         }
         if (a.delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
         const std::string head = "HTTP/1.0 " + std::to_string(a.status) + " X\r\nContent-Type: " + a.contentType +
-                                 "\r\nContent-Length: " + std::to_string(a.body.size()) + "\r\nConnection: close\r\n\r\n";
+                                 "\r\nContent-Length: " + std::to_string(a.body.size()) +
+                                 "\r\nConnection: close\r\n\r\n";
         const std::string out = head + a.body;
         std::size_t sent = 0;
         while (sent < out.size()) {
