@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "economy/LifeManager.h"
+#include "economy/TransactionDisplay.h"
 #include "menu/AudioManagerPersistant.h"
 #include "menu/LanguageItem.h"
 #include "menu/LanguageManager.h"
@@ -80,8 +81,8 @@ void GameManager_MainMenu::OnUpdate(float) {
     for (Lerpable* l : lerpables)
         if (l && l->object().activeInHierarchy()) l->CustomUpdate();
     if (lMS) lMS->CustomUpdate();
-    // tDS->CustomUpdate() (coins issue) and wOFS->CustomUpdate() (prize wheel issue) run here,
-    // in this order.
+    if (tDS) tDS->CustomUpdate();
+    // wOFS->CustomUpdate() (prize wheel issue) runs here.
     if (lBHS) lBHS->CustomUpdate();
     if (DataHolder::aMPS) DataHolder::aMPS->CustomUpdate();
 

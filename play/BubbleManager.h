@@ -28,6 +28,7 @@ class AbilityEffects;
 class VictoryPanel;
 class TutorialManager;
 class PopupControls;
+class TransactionDisplay;
 
 /// The play-field controller: starts a level (its words, pieces and entrance), spawns and
 /// clears the balls, and runs the level every frame — balls, time, taps, word recognition,
@@ -76,6 +77,9 @@ public:
     Object* effectRadialLeft = nullptr;
     Object* effectsRadialRight = nullptr;
     std::array<Animator*, 3> abilAnim{};
+    /// The charge count and the plus sign on each ability button (the shops' display keeps them).
+    std::array<Label*, 3> abilQuantities{};
+    std::array<Object*, 3> plusAbilButtons{};
     static constexpr std::string_view nameTagBubble = "Bubble";
     AbilityEffects* aES = nullptr;
     TextMaterial tmpMatDefault;
@@ -101,6 +105,8 @@ public:
     /// Balls shrinking away after a merge.
     std::vector<Object*> shrinkables;
     TutorialManager* tMS = nullptr;
+    /// The shops' display: charges and shop looks follow every win and every use.
+    TransactionDisplay* tDS = nullptr;
 
     // --- engine wiring ----------------------------------------------------------------------
     /// The scene's physics, for the tap's point query and for new balls.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "boot/GameServicesInit.h"
+#include "economy/TransactionDisplay.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Object.h"
 #include "play/BubbleManager.h"
@@ -62,7 +63,8 @@ void BubbleManager::Victory() {
     DataHolder::DataLight().restoreLevel = std::min(level + 1, 999);
     DataHolder::SaveLightData(false);
     DataHolder::SaveHeavyData(false);
-    // TransactionDisplay.UpdateEffects() (coins issue) and AdManager.HideBanner() (ads issue) come here.
+    if (tDS) tDS->UpdateEffects();
+    // AdManager.HideBanner() (ads issue) comes here.
     fadeOutIcon = true;
     // With exactly one level won, TutorialManager.PreTutorial(1) (tutorials issue) shows the hint here.
 }

@@ -1,5 +1,7 @@
 #include "popups/PopupControls.h"
 
+#include "economy/Purchaser.h"
+#include "economy/TransactionManager.h"
 #include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "platform/anim/Animator.h"
@@ -195,8 +197,11 @@ void PopupControls::TrigClose() {
         while (!orderedMethods.empty() && orderedMethods.top() == top) orderedMethods.pop();
     }
 
-    // The ability shop's gift highlight leaves with any close: Purchaser.tMS->UnDisplayRewards()
-    // while its lastGiftID is not -1 (shop issue).
+    // The ability shop's gift highlight leaves with any close.
+    if (TransactionManager* tMS = Purchaser::tMS; tMS && tMS->lastGiftID != -1) {
+        tMS->UnDisplayRewards();
+        tMS->lastGiftID = -1;
+    }
 
     if (Shown(genericButtonAnim, kGenericButtonShown)) genericButtonAnim->setTrigger("Exit");
     if (Shown(genericYesButtonAnim, kGenericButtonShown)) genericYesButtonAnim->setTrigger("Exit");

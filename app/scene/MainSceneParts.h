@@ -11,6 +11,8 @@ class BubbleManager;
 class PopupControls;
 class VictoryPanel;
 class LifeManager;
+class TransactionManager;
+class TransactionDisplay;
 
 /// What the builders of the main scene share while they assemble it: the roots, in draw order,
 /// and the components that other parts wire to. Each builder fills in its own members.
@@ -33,6 +35,8 @@ struct MainSceneParts {
     PopupControls* pCS = nullptr;
     VictoryPanel* vPS = nullptr;
     LifeManager* lMS = nullptr;
+    TransactionManager* tMS = nullptr;
+    TransactionDisplay* tDS = nullptr;
 };
 
 /// The play field and the play screen (balls, walls, word display, titles, buttons).

@@ -214,6 +214,23 @@ void buildAbilitySlot(Object& screen, BubbleManager& bMS, int index) {
             panel(o, "Right", Image::Shape::Circle, Color{1, 1, 1, 0.75f}, {22, 0}, {52, 52});
             break;
     }
+    // The charges left, on a small disc at the button's top right; a plus instead at none.
+    Object& badge = node(o, "Charges", {52, 52}, {64, 64});
+    Image& disc = badge.add<Image>(Image::Shape::Circle, Color{1, 1, 1, 1});
+    disc.outlineWidth = 5;
+    disc.outlineColor = faces[index];
+    disc.raycastTarget = false;
+    bMS.abilQuantities[static_cast<size_t>(index)] = &label(badge, "Count", "", 34, kNavy, {0, 0}, {60, 48});
+    Object& plus = node(o, "Plus", {52, 52}, {64, 64});
+    Image& plusDisc = plus.add<Image>(Image::Shape::Circle, Color::rgb(92, 196, 106));
+    plusDisc.outlineWidth = 5;
+    plusDisc.outlineColor = Color{1, 1, 1, 1};
+    plusDisc.raycastTarget = false;
+    for (int i = 0; i < 2; ++i)
+        panel(plus, "Bar" + std::to_string(i), Image::Shape::RoundedRect, Color{1, 1, 1, 1}, {0, 0},
+              i == 0 ? Vec2{34, 10} : Vec2{10, 34}, 5);
+    plus.setActive(false);
+    bMS.plusAbilButtons[static_cast<size_t>(index)] = &plus;
     bMS.abilAnim[static_cast<size_t>(index)] = &AnimatorPresets::entryExit(o);
 }
 

@@ -9,6 +9,8 @@ namespace qv {
 class Animator;
 class PopupControls;
 class VictoryPanel;
+class TransactionManager;
+class TransactionDisplay;
 
 /// The victory popup as the popup builder wires it.
 struct VictoryScreen {
@@ -29,5 +31,19 @@ VictoryScreen buildVictoryScreen(popupkit::Markers& items, Object& host, PopupCo
 /// Adds the victory popup's animation to its state: the stars pop in one after the other with
 /// their sounds, then the completed missions are shown one at a time.
 void animateVictory(Animator& popups, const VictoryScreen& v, PopupControls& pc);
+
+/// The two shops and what runs them.
+struct Shops {
+    Object* candyRoot = nullptr;
+    Object* coinRoot = nullptr;
+    TransactionManager* tMS = nullptr;
+    TransactionDisplay* tDS = nullptr;
+};
+
+/// Builds the ability shop and the coin shop under the popup host, and the shops' transactions
+/// and display on their own object under `managers`.
+Shops buildShops(popupkit::Markers& items, Object& host, Object& managers, PopupControls& pc);
+/// The map's coin counter (it opens the coin shop) and its shop button.
+void buildMapShopButtons(popupkit::Markers& items, Object& mapScreen, PopupControls& pc, TransactionDisplay& tDS);
 
 }  // namespace qv

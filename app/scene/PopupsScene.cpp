@@ -1,6 +1,8 @@
 #include "app/scene/MainSceneParts.h"
 #include "app/scene/PopupScreens.h"
 #include "economy/LifeManager.h"
+#include "economy/TransactionDisplay.h"
+#include "economy/TransactionManager.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageManager.h"
 #include "platform/anim/Animator.h"
@@ -11,6 +13,7 @@
 #include "popups/GetLivesView.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
+#include "services/AdManager.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -170,6 +173,7 @@ Card buildQuit(Markers& items, Object& host, PopupControls& pc) {
 struct GetLivesParts {
     Card card;
     Label* timer = nullptr;
+    Button* buy = nullptr;
 };
 
 GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, LifeManager& lives) {
@@ -196,9 +200,10 @@ GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, Lif
     view.fullTMP = &marked(items, content, "Full", 110, 56, kGreen, {0, 40}, {700, 100});
     out.timer = &timer;
 
-    // Refill for coins: the shop issue wires BuyLives (TransactionManager) to this button.
+    // Refill for coins: the shop's transactions take this button.
     Object& buy = button(items, content, "BuyLives", 139, {0, -130}, {640, 130}, kOrange, nullptr, 46);
     coinIcon(buy, "Coin", {250, 0}, 70);
+    out.buy = buy.get<Button>();
     marked(items, content, "BuyLivesNote", 140, 30, kMuted, {0, -222}, {700, 50}, false);
 
     button(
@@ -230,21 +235,17 @@ void buildLivesBar(Markers& items, Object& canvas, PopupControls& pc, LifeManage
     lives.topLivesMoreButton = &AnimatorPresets::entryExit(more);
 }
 
-/// The coin counter brought in while a shop or the get-lives popup is open.
-Animator& buildCoinDisplay(Object& canvas) {
+/// The coin counter brought in while a shop or the get-lives popup is open; its number is one of
+/// the counters the shops' display keeps.
+Animator& buildCoinDisplay(Object& canvas, TransactionDisplay& tDS) {
     Object& o = kit::node(canvas, "InGameCoinDisplay", {0, 690}, {320, 100});
     Image& pill = kit::panel(o, "Pill", Color{1, 1, 1, 0.95f}, {0, 0}, {320, 96}, 48);
     pill.outlineWidth = 4;
     pill.outlineColor = kOrange;
     coinIcon(o, "Coin", {-118, 0}, 84);
     Label& count = kit::text(o, "TopCoinsTotalTMP", "", 52, kInk, {40, 0}, {200, 80});
-    Animator& anim = AnimatorPresets::entryExit(o);
-    // The coin counters' animation is the coins issue's (TransactionDisplay); until then the
-    // counter shows the balance as it comes in.
-    anim.onStateEntered([&count](const std::string& state) {
-        if (state == "Entry") count.text = std::to_string(DataHolder::DataLight().coins);
-    });
-    return anim;
+    tDS.topCoinsTotalTMP.push_back(&count);
+    return AnimatorPresets::entryExit(o);
 }
 
 FloatProperty backdropAlpha(AlphaGroup& g) {
@@ -280,6 +281,7 @@ void buildPopups(MainSceneParts& parts) {
     auto& pc = host.add<PopupControls>();
     pc.gMS = parts.gMMS;
     parts.pCS = &pc;
+    host.add<AdManager>().pCS = &pc;
 
     Object& lifeObject = parts.managers ? parts.managers->addChild("LifeManager") : host.addChild("LifeManager");
     auto& lives = lifeObject.add<LifeManager>();
@@ -304,8 +306,11 @@ void buildPopups(MainSceneParts& parts) {
 
     Object* settings = takeOverSettings(canvas, host);
     if (!settings) settings = buildPlain(items, host, pc, "SettingsPopup", 18, -1).root;
-    Card candy = buildPlain(items, host, pc, "CandyShopPopup", 45, 198);
-    Card coinShop = buildPlain(items, host, pc, "CoinShopPopup", 44, 143);
+    Shops shops = buildShops(items, host, parts.managers ? *parts.managers : host, pc);
+    shops.tMS->lMS = &lives;
+    getLives.buy->onClick.add([tMS = shops.tMS] { tMS->BuyLives(); });
+    parts.tMS = shops.tMS;
+    parts.tDS = shops.tDS;
     Card missions = buildPlain(items, host, pc, "MissionsPopup", 154, 155);
     Card wheel = buildPlain(items, host, pc, "WOFPopup", 46, 160);
     Card feedback = buildPlain(items, host, pc, "FeedbackPopup", 51, 168);
@@ -322,8 +327,8 @@ void buildPopups(MainSceneParts& parts) {
     PopupAnimatorBuilder builder(host);
     builder.backdrop(backdropAlpha(dimCg), 0.6f)
         .popup("GetLives", *getLives.card.root)
-        .popup("CandyShop", *candy.root)
-        .popup("CoinShop", *coinShop.root)
+        .popup("CandyShop", *shops.candyRoot)
+        .popup("CoinShop", *shops.coinRoot)
         .popup("Settings", *settings)
         .popup("Missions", *missions.root)
         .popup("WOF", *wheel.root)
@@ -341,14 +346,18 @@ void buildPopups(MainSceneParts& parts) {
     pc.anim = &anim;
     animateVictory(anim, victory, pc);
 
-    pc.inGameCoinDisplay = &buildCoinDisplay(canvas);
+    pc.inGameCoinDisplay = &buildCoinDisplay(canvas, *shops.tDS);
     // The lives sit on the map screen, so they come and go with it.
     Object* mapScreen = parts.gMMS && parts.gMMS->menuAnim ? &parts.gMMS->menuAnim->object() : parts.mapCanvas;
     buildLivesBar(items, mapScreen ? *mapScreen : canvas, pc, lives);
+    buildMapShopButtons(items, mapScreen ? *mapScreen : canvas, pc, *shops.tDS);
 
     // The play field's exits.
     if (BubbleManager* bMS = parts.bMS) {
         bMS->vPS = victory.panel;
+        bMS->tDS = shops.tDS;
+        shops.tDS->abilQuantities = bMS->abilQuantities;
+        shops.tDS->plusAbilButtons = bMS->plusAbilButtons;
         victory.next->onClick.add([bMS] { bMS->NextLevel(); });
         victory.replay->onClick.add([bMS] { bMS->ReplayLevel(); });
         victory.map->onClick.add([bMS] { bMS->MainMenu(); });
@@ -358,6 +367,7 @@ void buildPopups(MainSceneParts& parts) {
     if (GameManager_MainMenu* gm = parts.gMMS) {
         gm->pCS = &pc;
         gm->lMS = &lives;
+        gm->tDS = shops.tDS;
         if (LanguageManager* lang = gm->langMS) {
             lang->items.insert(lang->items.end(), items.begin(), items.end());
             lang->togglesEN.insert(lang->togglesEN.end(), togglesEN.begin(), togglesEN.end());
