@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Math.h"
 
@@ -67,6 +68,21 @@ public:
     void stopAllRoutines();
     bool isRoutineRunning(RoutineId id) const;
 
+    /// The frame hooks a component class overrides: the scene keeps one list per hook and visits
+    /// only the components that do something there.
+    enum Hook : unsigned char { kHookStart = 1, kHookUpdate = 2, kHookAnimate = 4, kHookAppPause = 8, kHookAll = 15 };
+    template <class T>
+    static constexpr unsigned char HooksOf() {
+        // &T::OnUpdate names Component::OnUpdate unless T or a base between overrides it.
+        unsigned char h = 0;
+        if constexpr (!std::is_same_v<decltype(&T::OnStart), void (Component::*)()>) h |= kHookStart;
+        if constexpr (!std::is_same_v<decltype(&T::OnUpdate), void (Component::*)(float)>) h |= kHookUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::OnAnimate), void (Component::*)(float)>) h |= kHookAnimate;
+        if constexpr (!std::is_same_v<decltype(&T::OnAppPause), void (Component::*)(bool)>) h |= kHookAppPause;
+        return h;
+    }
+    unsigned char hooks() const { return hooks_; }
+
 protected:
     /// Registers an operation that delayed calls can reach by name.
     void bind(const std::string& name, std::function<void()> fn) { operations_[name] = std::move(fn); }
@@ -78,6 +94,9 @@ private:
     Scene* scene_ = nullptr;
     bool created_ = false;
     bool started_ = false;
+    unsigned char hooks_ = kHookAll;
+    /// Registration order in the scene: every hook list is sorted by it.
+    unsigned long long seq_ = 0;
     std::map<std::string, std::function<void()>> operations_;
 };
 

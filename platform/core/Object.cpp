@@ -53,6 +53,8 @@ void Object::setParent(Object& newParent) {
     newParent.owned_.push_back(std::move(self));
     newParent.childView_.push_back(this);
     Scene* s = scene();
+    if (oldScene) oldScene->hierarchyChanged();
+    if (s && s != oldScene) s->hierarchyChanged();
     if (s && s != oldScene) s->notifyActivated(*this);
     if (!wasActive && activeInHierarchy() && s) s->notifyActivated(*this);
 }
@@ -116,6 +118,7 @@ void Object::setActive(bool value) {
     const bool after = activeInHierarchy();
     Scene* s = scene();
     if (!s || before == after) return;
+    s->hierarchyChanged();
     if (after) {
         s->notifyActivated(*this);
     } else {
@@ -147,6 +150,8 @@ void Object::setWorldPosition(Vec3 p) {
     Vec2 l = parent_->worldMatrix().inverse().apply(p.xy());
     localPosition = {l.x, l.y, p.z};
 }
+
+void Object::setHooks(Component& c, unsigned char hooks) { c.hooks_ = hooks; }
 
 void Object::attach(std::unique_ptr<Component> c) {
     c->object_ = this;

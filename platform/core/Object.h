@@ -78,6 +78,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        setHooks(ref, T::template HooksOf<T>());
         attach(std::move(owned));
         return ref;
     }
@@ -101,6 +102,7 @@ public:
 
 private:
     void attach(std::unique_ptr<Component> c);
+    static void setHooks(Component& c, unsigned char hooks);
     void onHierarchyActivated();
     std::unique_ptr<Object> detach();
 

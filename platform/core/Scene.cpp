@@ -90,13 +90,24 @@ Object* Scene::findWithTag(std::string_view tagName) const {
 void Scene::registerComponent(Component& c) {
     if (c.scene_ == this) return;
     c.scene_ = this;
+    c.seq_ = nextComponent_++;
     components_.push_back(&c);
+    for (HookList* l : {&updates_, &animates_, &pauses_})
+        if (c.hooks_ & l->hook) l->all.push_back(&c);
+    ++structure_;
     if (activated_ && c.object().activeInHierarchy()) runCreate(c);
 }
 
 void Scene::forgetComponent(const Component& c) {
     ++removals_;
-    components_.erase(std::remove(components_.begin(), components_.end(), &c), components_.end());
+    ++structure_;
+    auto drop = [&c](std::vector<Component*>& v) {
+        auto it = std::find(v.begin(), v.end(), &c);
+        if (it != v.end()) v.erase(it);
+    };
+    drop(components_);
+    for (HookList* l : {&starts_, &updates_, &animates_, &pauses_})
+        if (c.hooks_ & l->hook) drop(l->all);
     cancelAll(c);
     stopRoutines(c);
 }
@@ -104,7 +115,45 @@ void Scene::forgetComponent(const Component& c) {
 void Scene::runCreate(Component& c) {
     if (c.created_) return;
     c.created_ = true;
+    if (c.hooks_ & starts_.hook) {
+        // Creation order is not registration order: keep the waiting list sorted.
+        auto& v = starts_.all;
+        v.insert(std::upper_bound(v.begin(), v.end(), c.seq_,
+                                  [](unsigned long long s, const Component* x) { return s < x->seq_; }),
+                 &c);
+        ++structure_;
+    }
     c.OnCreate();
+}
+
+void Scene::refresh(HookList& list) {
+    if (list.builtAt == structure_) return;
+    list.live.clear();
+    for (Component* c : list.all)
+        if (c->object().activeInHierarchy()) list.live.push_back(c);
+    list.builtAt = structure_;
+}
+
+template <class Ready, class Visit>
+void Scene::visit(HookList& list, Ready ready, Visit run) {
+    // Components registered from here on wait for the next phase.
+    const unsigned long long limit = nextComponent_;
+    refresh(list);
+    for (size_t i = 0; i < list.live.size();) {
+        Component* c = list.live[i];
+        const unsigned long long seq = c->seq_;
+        if (seq >= limit) break;
+        if (ready(*c)) run(*c);
+        if (list.builtAt == structure_) {
+            ++i;
+            continue;
+        }
+        // The hook changed something in the hierarchy: go on after this one in the new list.
+        refresh(list);
+        i = static_cast<size_t>(std::upper_bound(list.live.begin(), list.live.end(), seq,
+                                                 [](unsigned long long s, const Component* x) { return s < x->seq_; }) -
+                                list.live.begin());
+    }
 }
 
 void Scene::activate() {
@@ -112,9 +161,12 @@ void Scene::activate() {
     activated_ = true;
     g_routineTime = time_;
     g_routineFrame = frame_;
+    // OnCreate may add or destroy components: the list is searched only after a removal.
     auto snapshot = components_;
+    const unsigned long long removalsAtSnapshot = removals_;
     for (Component* c : snapshot)
-        if (std::find(components_.begin(), components_.end(), c) != components_.end() &&
+        if ((removals_ == removalsAtSnapshot ||
+             std::find(components_.begin(), components_.end(), c) != components_.end()) &&
             c->object().activeInHierarchy())
             runCreate(*c);
 }
@@ -140,28 +192,30 @@ void Scene::frame(float dt) {
 
     for (auto& s : systems_[Phase::Input]) s(*this, dt);
 
-    // A component of a snapshot is still in the scene unless one left since the snapshot was
-    // taken (rare), so the list is searched only then.
-    unsigned long long removalsAtSnapshot = removals_;
-    auto alive = [this, &removalsAtSnapshot](Component* c) {
-        return removals_ == removalsAtSnapshot ||
-               std::find(components_.begin(), components_.end(), c) != components_.end();
-    };
-    auto snapshot = components_;
-    for (Component* c : snapshot)
-        if (alive(c) && c->created_ && !c->started_ && c->isActiveAndEnabled()) {
-            c->started_ = true;
-            c->OnStart();
-        }
-    snapshot = components_;
-    removalsAtSnapshot = removals_;
-    for (Component* c : snapshot)
-        if (alive(c) && c->started_ && c->isActiveAndEnabled()) c->OnUpdate(dt);
+    bool startedAny = false;
+    visit(
+        starts_, [](const Component& c) { return !c.started_ && c.isActiveAndEnabled(); },
+        [&startedAny](Component& c) {
+            c.started_ = true;
+            startedAny = true;
+            c.OnStart();
+        });
+    if (startedAny) {
+        std::erase_if(starts_.all, [](const Component* c) { return c->started_; });
+        starts_.builtAt = ~0ull;
+    }
+    visit(
+        updates_, [](const Component& c) { return c.started_ && c.isActiveAndEnabled(); },
+        [dt](Component& c) { c.OnUpdate(dt); });
 
     // Delayed calls that are due now, in due order; calls scheduled while these run wait for a
     // later frame even with a delay of 0.
     std::vector<Call> due;
-    removalsAtSnapshot = removals_;
+    const unsigned long long removalsAtSnapshot = removals_;
+    auto alive = [this, removalsAtSnapshot](Component* c) {
+        return removals_ == removalsAtSnapshot ||
+               std::find(components_.begin(), components_.end(), c) != components_.end();
+    };
     for (auto it = calls_.begin(); it != calls_.end();) {
         if (it->due <= time_ + kTimeEpsilon) {
             due.push_back(*it);
@@ -179,19 +233,16 @@ void Scene::frame(float dt) {
 
     for (auto& s : systems_[Phase::Physics]) s(*this, dt);
 
-    snapshot = components_;
-    removalsAtSnapshot = removals_;
-    for (Component* c : snapshot)
-        if (alive(c) && c->isActiveAndEnabled()) c->OnAnimate(dt);
+    visit(
+        animates_, [](const Component& c) { return c.isActiveAndEnabled(); }, [dt](Component& c) { c.OnAnimate(dt); });
 }
 
 void Scene::endOfFrame() { runRoutines(true); }
 
 void Scene::broadcastAppPause(bool paused) {
-    auto snapshot = components_;
-    for (Component* c : snapshot)
-        if (std::find(components_.begin(), components_.end(), c) != components_.end() && c->isActiveAndEnabled())
-            c->OnAppPause(paused);
+    visit(
+        pauses_, [](const Component& c) { return c.isActiveAndEnabled(); },
+        [paused](Component& c) { c.OnAppPause(paused); });
 }
 
 void Scene::schedule(Component& owner, const std::string& n, float delay) {

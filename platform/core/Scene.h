@@ -26,8 +26,10 @@ struct Context;
 ///   6. OnAnimate (animators, particles, tweens of the engine)
 ///   7. render (done by the engine between frame() and endOfFrame())
 ///   8. end-of-frame routines
-/// Objects are activated and deactivated at any point; iteration works on a snapshot, so a
-/// component activated during a phase joins in at the next phase that visits it.
+/// Each phase visits only the components whose class overrides its hook and whose object is
+/// active, in registration order. Objects are activated, deactivated, added and destroyed at any
+/// point: a component that becomes active during a phase is still visited in it when it comes
+/// later in the order; one registered during a phase waits for the next phase.
 class Scene {
 public:
     explicit Scene(std::string name, Context* context = nullptr);
@@ -82,6 +84,9 @@ public:
     void stopRoutines(const Component& owner);
     bool isRoutineRunning(RoutineId id) const;
     void forgetComponent(const Component& c);
+    /// Something was activated, deactivated or moved in the hierarchy: the hook lists are rebuilt
+    /// before they are walked again.
+    void hierarchyChanged() { ++structure_; }
 
 private:
     struct Call {
@@ -95,6 +100,18 @@ private:
         Component* owner;
         Routine::Handle handle;
     };
+    /// The components of one hook in registration order, and those of them whose object was
+    /// active in the hierarchy when the list was last rebuilt.
+    struct HookList {
+        explicit HookList(unsigned char h) : hook(h) {}
+        unsigned char hook;
+        std::vector<Component*> all;
+        std::vector<Component*> live;
+        unsigned long long builtAt = ~0ull;
+    };
+    void refresh(HookList& list);
+    template <class Ready, class Visit>
+    void visit(HookList& list, Ready ready, Visit run);
     void runCreate(Component& c);
     void resume(RunningRoutine& r);
     bool routineReady(const RunningRoutine& r, bool endOfFrame) const;
@@ -105,6 +122,13 @@ private:
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<Object*> rootView_;
     std::vector<Component*> components_;
+    HookList starts_{Component::kHookStart | Component::kHookUpdate};  // created, not started yet
+    HookList updates_{Component::kHookUpdate};
+    HookList animates_{Component::kHookAnimate};
+    HookList pauses_{Component::kHookAppPause};
+    unsigned long long nextComponent_ = 1;
+    /// Bumped by every activation, move, registration, creation and removal of a component.
+    unsigned long long structure_ = 0;
     std::map<Phase, std::vector<System>> systems_;
     std::vector<Call> calls_;
     std::vector<RunningRoutine> routines_;

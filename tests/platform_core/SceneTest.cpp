@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -24,6 +26,7 @@ public:
     void OnStart() override { log("start"); }
     void OnUpdate(float) override { log("update"); }
     void OnAnimate(float) override { log("animate"); }
+    void OnAppPause(bool) override { log("pause"); }
     void log(const std::string& what) {
         if (g_log) g_log->push_back(id + ":" + what);
     }
@@ -68,6 +71,86 @@ TEST_F(SceneTest, InactiveObjectsAreSkippedAndCreatedOnFirstActivation) {
     root.setActive(false);
     EXPECT_TRUE(hidden.activeSelf());
     EXPECT_FALSE(hidden.activeInHierarchy());
+}
+
+/// Runs `action` from its OnUpdate on one frame; logs like a Probe otherwise.
+class Actor : public Probe {
+public:
+    using Probe::Probe;
+    void OnUpdate(float dt) override {
+        Probe::OnUpdate(dt);
+        if (action) std::exchange(action, nullptr)();
+    }
+    std::function<void()> action;
+};
+
+/// Uses no frame hook of its own: never visited by the frame.
+class Quiet : public Component {};
+
+/// Overrides through a base that overrides: still visited.
+class LateProbe : public Probe {
+public:
+    LateProbe() : Probe("late") {}
+    void OnCreate() override {}
+};
+
+TEST_F(SceneTest, ChangesMadeByAHookTakeEffectWithinThePhaseInRegistrationOrder) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&, Object& root)> change;
+        std::vector<std::string> frame;
+    };
+    const std::vector<Case> cases = {
+        {"a later component deactivated is skipped",
+         [](Scene&, Object& root) { root.find("c")->setActive(false); },
+         {"b:update", "a:update", "x:update", "b:animate", "a:animate", "x:animate"}},
+        {"an earlier component deactivated has already run",
+         [](Scene&, Object& root) { root.find("b")->setActive(false); },
+         {"b:update", "a:update", "c:update", "x:update", "a:animate", "c:animate", "x:animate"}},
+        {"a later component reactivated runs in the same phase",
+         [](Scene&, Object& root) { root.find("d")->setActive(true); },
+         {"b:update", "a:update", "c:update", "d:update", "x:update", "b:animate", "a:animate", "c:animate",
+          "d:animate", "x:animate"}},
+        {"a component added during the update waits for the next phase",
+         [](Scene&, Object& root) { root.addChild("e").add<Probe>("e"); },
+         {"b:update", "a:update", "e:create", "c:update", "x:update", "b:animate", "a:animate", "c:animate",
+          "x:animate", "e:animate"}},
+        {"a released subtree is not visited again",
+         [](Scene& s, Object&) { (void)s.releaseRoot(*s.roots().back()); },
+         {"b:update", "a:update", "c:update", "b:animate", "a:animate", "c:animate"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s{"Mid"};
+        Object& root = s.addRoot("root");
+        root.addChild("b").add<Probe>("b");
+        Actor& a = root.addChild("a").add<Actor>("a");
+        root.addChild("c").add<Probe>("c");
+        Object& d = root.addChild("d");
+        d.add<Probe>("d");
+        s.addRoot("other").addChild("x").add<Probe>("x");
+        s.activate();
+        s.frame(0.1f);
+        d.setActive(false);
+        log.clear();
+        a.action = [&] { c.change(s, root); };
+        s.frame(0.1f);
+        EXPECT_EQ(log, c.frame);
+    }
+}
+
+TEST_F(SceneTest, ComponentsWithoutHooksAreLeftOutAndOverridesAreFoundThroughBases) {
+    EXPECT_EQ(Component::HooksOf<Quiet>(), 0);
+    EXPECT_EQ(Component::HooksOf<LateProbe>(), Component::kHookAll);
+    Object& root = scene.addRoot("root");
+    for (int i = 0; i < 3; ++i) root.addChild("q").add<Quiet>();
+    root.addChild("late").add<LateProbe>();
+    scene.activate();
+    scene.frame(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"late:start", "late:update", "late:animate"}));
+    log.clear();
+    scene.broadcastAppPause(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"late:pause"}));
 }
 
 TEST_F(SceneTest, DelayedCallsRunByNameAndCanBeCancelled) {
