@@ -8,6 +8,8 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/Script.h"
+#include "platform/io/DataDirLock.h"
+#include "platform/io/Storage.h"
 
 namespace qv {
 
@@ -48,7 +50,23 @@ int runApp(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // The data dir is checked, and locked against a second copy, before anything reads or writes it.
+    const std::string dataDir = dataDirFor(o);
+    const std::string cacheDir = cacheDirFor(o);
+    for (const auto& [what, dir] : {std::pair{"data dir", dataDir}, std::pair{"cache dir", cacheDir}}) {
+        const std::string why = Storage::checkUsableDir(dir);
+        if (!why.empty()) {
+            std::fprintf(stderr, "quorvel: %s %s %s\n", what, dir.c_str(), why.c_str());
+            return 2;
+        }
+    }
+    DataDirLock lock(dataDir);
+    if (!lock.held()) {
+        std::fprintf(stderr, "quorvel: %s; only one copy may run on a data dir\n", lock.error().c_str());
+        return 2;
+    }
     Game game(o, std::move(events));
+    game.context().storage->removeLeftovers();
     return game.run();
 }
 

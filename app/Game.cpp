@@ -30,19 +30,10 @@
 
 namespace qv {
 
-namespace {
-std::string siblingCacheDir(const std::string& dataDir) {
-    std::filesystem::path p(dataDir);
-    if (p.filename().empty()) p = p.parent_path();
-    return (p.parent_path() / (p.filename().string() + "-cache")).string();
-}
-}  // namespace
-
 Game::Game(Options options, std::vector<ScriptEvent> script)
     : options_(std::move(options)), script_(std::move(script)) {
-    const std::string dataDir = options_.dataDir.empty() ? defaultDataDir() : options_.dataDir;
-    std::string cacheDir = options_.cacheDir;
-    if (cacheDir.empty()) cacheDir = options_.dataDir.empty() ? defaultCacheDir() : siblingCacheDir(dataDir);
+    const std::string dataDir = dataDirFor(options_);
+    const std::string cacheDir = cacheDirFor(options_);
 
     if (options_.headless) {
         clock_ = std::make_unique<ManualClock>(options_.now ? *options_.now : SystemClock().now());
@@ -214,6 +205,13 @@ int Game::run() {
             std::fprintf(stderr, "quorvel: --record: %s\n", error.c_str());
             code = 1;
         }
+    }
+    // A save that failed during the run gets one more try; progress that cannot be written is
+    // never passed off as a clean exit.
+    if (!DataHolder::RetryFailedSaves()) {
+        std::fprintf(stderr, "quorvel: some progress could not be saved in %s (see above)\n",
+                     storage_->dataDir().c_str());
+        code = 1;
     }
     if (!options_.screenshot.empty() && engine_->scene()) {
         std::string error;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 namespace qv {
@@ -145,6 +146,25 @@ std::string defaultCacheDir() {
     std::string base = envOr("XDG_CACHE_HOME");
     if (base.empty()) base = envOr("HOME") + "/.cache";
     return base + "/quorvel";
+}
+
+}  // namespace qv
+
+namespace qv {
+
+std::string dataDirFor(const Options& options) {
+    if (options.dataDir.empty()) return defaultDataDir();
+    std::error_code ec;
+    const auto dir = std::filesystem::absolute(options.dataDir, ec);
+    return (ec ? std::filesystem::path(options.dataDir) : dir).lexically_normal().string();
+}
+
+std::string cacheDirFor(const Options& options) {
+    if (!options.cacheDir.empty()) return options.cacheDir;
+    if (options.dataDir.empty()) return defaultCacheDir();
+    std::filesystem::path p(dataDirFor(options));
+    if (p.filename().empty()) p = p.parent_path();
+    return (p.parent_path() / (p.filename().string() + "-cache")).string();
 }
 
 }  // namespace qv

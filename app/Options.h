@@ -37,6 +37,11 @@ struct OptionsResult {
 OptionsResult parseOptions(const std::vector<std::string>& args);
 std::string usageText();
 
+/// The data dir a run uses: --data-dir made absolute, or the XDG default.
+std::string dataDirFor(const Options& options);
+/// The cache dir a run uses: --cache-dir, or beside --data-dir as "DIR-cache", or the XDG default.
+std::string cacheDirFor(const Options& options);
+
 /// The data dir by the XDG rules: $XDG_DATA_HOME/quorvel, else ~/.local/share/quorvel.
 std::string defaultDataDir();
 /// The cache dir: $XDG_CACHE_HOME/quorvel, else ~/.cache/quorvel.

@@ -13,6 +13,7 @@
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
+#include "state/SaveRanges.h"
 
 namespace qv {
 
@@ -56,7 +57,7 @@ void BubbleManager::Victory() {
         GameServicesInit::CustomEvent("Lvl_Ended",
                                       {{"level", level}, {"language", DataHolder::DataLight().languageIndex}});
         completed.push_back(1);
-        DataHolder::DataLight().coins += coins;
+        DataHolder::DataLight().coins = SaveRanges::addCoins(DataHolder::DataLight().coins, coins);
     }
     if (level >= 0 && level < static_cast<int>(completed.size()) && completed[static_cast<size_t>(level)] < stars)
         completed[static_cast<size_t>(level)] = stars;

@@ -13,6 +13,7 @@
 #include "platform/ui/Selectable.h"
 #include "popups/VictoryMissionSource.h"
 #include "state/DataHolder.h"
+#include "state/SaveRanges.h"
 
 namespace qv {
 
@@ -162,21 +163,22 @@ void VictoryPanel::ShareNoReward() {
 
 void VictoryPanel::EarnedReward() {
     const int total = TargetTotal();
-    DataHolder::DataLight().coins += 2 * total;
+    SeriaDataLight& light = DataHolder::DataLight();
+    light.coins = SaveRanges::addCoins(light.coins, SaveRanges::multiplyCoins(total, 2));
     DataHolder::SaveLightData(false);
     RetireButton(adButtonAnim);
-    StartCoinStage(3 * total);
+    StartCoinStage(SaveRanges::multiplyCoins(total, 3));
     coins_timer = 0;
 }
 
 void VictoryPanel::EarnedSocialReward() {
     const int total = TargetTotal();
     SeriaDataLight& light = DataHolder::DataLight();
-    light.coins += 3 * total;
+    light.coins = SaveRanges::addCoins(light.coins, SaveRanges::multiplyCoins(total, 3));
     light.fbTimeStamp = DataHolder::now().addSeconds(24 * 3600).format();
     for (Animator* b : {fbButtonAnim, instaButtonAnim, twitterButtonAnim, genericShareButtonAnim})
         if (b && b->object().localScale.x > 0.1f) RetireButton(b);
-    StartCoinStage(4 * total);
+    StartCoinStage(SaveRanges::multiplyCoins(total, 4));
     coins_timer = 0;
     // One share for mission D: mMS->UpdateMissionVisuals(false, false, 0, true, 0) (missions issue).
     DataHolder::SaveLightData(false);
@@ -215,7 +217,7 @@ void VictoryPanel::DisplayMissionCompletedOrdered() {
         }
     }
     if (missionsCG) missionsCG->alpha = 1;
-    StartCoinStage(TargetTotal() + mMS->CurrentEarning(mission));
+    StartCoinStage(SaveRanges::addCoins(TargetTotal(), mMS->CurrentEarning(mission)));
     invoke("DelayedCoinTimerReset", 0.9f);
 }
 

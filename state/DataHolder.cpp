@@ -38,26 +38,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The file, then its backup; unreadable ones are kept aside. fromBackup tells which one served.
-template <class Parse>
-auto readRecovering(Storage& storage, const fs::path& file, Parse parse, bool& fromBackup)
-    -> decltype(parse(std::string_view{})) {
-    fromBackup = false;
-    if (storage.exists(file)) {
-        if (const auto text = storage.readWhole(file))
-            if (auto record = parse(*text)) return record;
+/// What loading a save file found.
+template <class Record>
+struct Recovered {
+    std::optional<Record> record;
+    bool fromBackup = false;  // the file itself did not serve; its backup did
+    bool fileUnread = false;  // the file exists but could not be read (an I/O error, not damage)
+};
+
+/// The file, then its backup. Only a file read in full that does not parse is damaged and kept
+/// aside; one that could not be read is left alone and protected from being written over.
+template <class Record, class Parse>
+Recovered<Record> readRecovering(Storage& storage, const fs::path& file, Parse parse) {
+    Recovered<Record> out;
+    const Storage::ReadResult r = storage.read(file);
+    if (r.ok()) {
+        if (auto record = parse(r.bytes)) {
+            out.record = std::move(record);
+            return out;
+        }
         storage.keepAside(file);
+    } else if (r.status == Storage::ReadResult::Status::Failed) {
+        out.fileUnread = true;
+        storage.protectFromWrites(file, r.error);
     }
     const fs::path bak = Storage::backupPath(file);
-    if (storage.exists(bak)) {
-        if (const auto text = storage.readWhole(bak))
-            if (auto record = parse(*text)) {
-                fromBackup = true;
-                return record;
-            }
+    const Storage::ReadResult b = storage.read(bak);
+    if (b.ok()) {
+        if (auto record = parse(b.bytes)) {
+            out.record = std::move(record);
+            out.fromBackup = true;
+            return out;
+        }
         storage.keepAside(bak);
     }
-    return std::nullopt;
+    return out;
 }
 
 }  // namespace
@@ -149,8 +164,9 @@ void DataHolder::LoadLightData(std::string_view jsonData) {
         SaveLightData(true);
         return;
     }
-    bool fromBackup = false;
-    auto record = readRecovering(*storage_, lightFilePath(), parse, fromBackup);
+    auto found = readRecovering<SeriaDataLight>(*storage_, lightFilePath(), parse);
+    auto& record = found.record;
+    const bool fromBackup = found.fromBackup;
     if (!record) {
         SaveLightData(true);
         return;
@@ -161,8 +177,11 @@ void DataHolder::LoadLightData(std::string_view jsonData) {
         record->abilityB = prefs_->getInt(nameAbilB, record->abilityB);
         record->abilityC = prefs_->getInt(nameAbilC, record->abilityC);
     }
+    record->clampToRanges();
     m_dataLight = std::move(*record);
-    if (fromBackup) writeLight();
+    // The recovered record replaces a damaged file at once; a file that could not be read is
+    // protected, so nothing is written over it.
+    if (fromBackup && !found.fileUnread) writeLight();
 }
 
 void DataHolder::LoadHeavyData(std::string_view jsonData) {
@@ -177,8 +196,9 @@ void DataHolder::LoadHeavyData(std::string_view jsonData) {
         SaveHeavyData(true);
         return;
     }
-    bool fromBackup = false;
-    auto record = readRecovering(*storage_, heavyFilePath(), parse, fromBackup);
+    auto found = readRecovering<SeriaDataHeavy>(*storage_, heavyFilePath(), parse);
+    auto& record = found.record;
+    const bool fromBackup = found.fromBackup;
     if (!record) {
         SaveHeavyData(true);
         return;
@@ -189,7 +209,7 @@ void DataHolder::LoadHeavyData(std::string_view jsonData) {
         while (static_cast<int>(list.size()) < n) list.push_back(drawStars());
     }
     m_DataHeavy = std::move(*record);
-    if (fromBackup) writeHeavy();
+    if (fromBackup && !found.fileUnread) writeHeavy();
 }
 
 void DataHolder::SaveLightData(bool newData) {
@@ -213,6 +233,8 @@ void DataHolder::SaveLightData(bool newData) {
                 for (size_t k = 0; k < 3; ++k)
                     if (n > abunlockLvls[k] || charges[k] > 0) d.tutorialsSeen[k + 1] = true;
             }
+            // Keys are as untrusted as files: a damaged "Coins" must not start an overflow.
+            d.clampToRanges();
         }
     } else {
         const SeriaDataLight& d = DataLight();
@@ -242,12 +264,22 @@ void DataHolder::SaveHeavyData(bool newData) {
     writeHeavy();
 }
 
-void DataHolder::writeLight() {
-    if (storage_ && m_dataLight) storage_->writeAtomic(lightFilePath(), m_dataLight->toJsonText());
+bool DataHolder::writeLight() {
+    return !storage_ || !m_dataLight || storage_->writeAtomic(lightFilePath(), m_dataLight->toJsonText());
 }
 
-void DataHolder::writeHeavy() {
-    if (storage_ && m_DataHeavy) storage_->writeAtomic(heavyFilePath(), m_DataHeavy->toJsonText());
+bool DataHolder::writeHeavy() {
+    return !storage_ || !m_DataHeavy || storage_->writeAtomic(heavyFilePath(), m_DataHeavy->toJsonText());
+}
+
+bool DataHolder::RetryFailedSaves() {
+    if (!storage_) return true;
+    const auto failed = storage_->failedWrites();
+    bool ok = true;
+    if (failed.count(lightFilePath())) ok = writeLight() && ok;
+    if (failed.count(heavyFilePath())) ok = writeHeavy() && ok;
+    if (prefs_ && failed.count(storage_->resolve(std::string(Prefs::kFileName)))) ok = prefs_->save() && ok;
+    return ok && storage_->failedWrites().empty();
 }
 
 }  // namespace qv

@@ -98,6 +98,10 @@ public:
     /// write the number of completed levels into "LevelsUnlocked". Then write the file.
     static void SaveHeavyData(bool newData);
 
+    /// Writes again every save file (both records and the preference store) whose latest write
+    /// failed; true when nothing is left unsaved. The app calls it before it exits.
+    static bool RetryFailedSaves();
+
     // --- wiring ----------------------------------------------------------------------------------
     /// Takes the storage, preference store, clock and random source from the context (call once
     /// it is filled in). Without storage the records live in memory only; without preferences
@@ -118,8 +122,8 @@ private:
     static constexpr std::string_view gameLightDataProjectFilePath = "/GameDataLight.json";
     static constexpr std::string_view gameHeavyDataProjectFilePath = "/GameDataHeavy.json";
 
-    static void writeLight();
-    static void writeHeavy();
+    static bool writeLight();
+    static bool writeHeavy();
     static int drawStars();
 
     static inline std::optional<SeriaDataLight> m_dataLight;

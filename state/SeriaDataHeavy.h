@@ -15,6 +15,9 @@ class SeriaDataHeavy final {
 public:
     std::vector<int> levelsAndStarsCompleted;
 
+    /// At most one entry per level, each 0..3 stars (SaveRanges); fromJson applies it.
+    void clampToRanges();
+
     nlohmann::ordered_json toJson() const;
     std::string toJsonText() const;
 

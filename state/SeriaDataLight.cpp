@@ -1,7 +1,10 @@
 #include "state/SeriaDataLight.h"
 
+#include <algorithm>
+
 #include "state/DataHolder.h"
 #include "state/JsonFields.h"
+#include "state/SaveRanges.h"
 
 namespace qv {
 
@@ -31,6 +34,28 @@ SeriaDataLight SeriaDataLight::creationDefaults(const DateTime& now) {
     return d;
 }
 
+void SeriaDataLight::clampToRanges() {
+    using R = SaveRanges;
+    coins = R::coins(coins);
+    lives = R::lives(lives);
+    abilityA = R::charges(abilityA);
+    abilityB = R::charges(abilityB);
+    abilityC = R::charges(abilityC);
+    restoreLevel = R::level(restoreLevel);
+    audioMusicVolume = std::clamp(audioMusicVolume, 0.f, 1.f);
+    audioSoundsVolume = std::clamp(audioSoundsVolume, 0.f, 1.f);
+    for (int* count : {&missionACount, &missionBCount, &missionCCount, &missionDCount})
+        *count = R::clampInt(*count, 0, R::kMaxMissionCount);
+    for (int* goal : {&missionAGoalIndex, &missionBGoalIndex, &missionCGoalIndex, &missionDGoalIndex})
+        *goal = R::clampInt(*goal, 0, R::kMaxGoalIndex);
+    if (languageIndex < -1 || languageIndex > 1) languageIndex = -1;
+    // The promotion counters are read by the position of their video's name.
+    zephTodayCount.resize(zephName.size(), 0);
+    zephTotalCount.resize(zephName.size(), 0);
+    for (int& c : zephTodayCount) c = R::clampInt(c, 0, R::kMaxPromoCount);
+    for (int& c : zephTotalCount) c = R::clampInt(c, 0, R::kMaxPromoCount);
+}
+
 nlohmann::ordered_json SeriaDataLight::toJson() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     forEachField(*this, [&j](const char* key, const auto& field) { j[key] = json_fields::write(field); });
@@ -45,6 +70,7 @@ std::optional<SeriaDataLight> SeriaDataLight::fromJson(const nlohmann::json& j, 
     bool ok = true;
     forEachField(d, [&](const char* key, auto& field) { ok = json_fields::readKey(j, key, field) && ok; });
     if (!ok) return std::nullopt;
+    d.clampToRanges();
     return d;
 }
 

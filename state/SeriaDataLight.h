@@ -71,6 +71,10 @@ public:
     static std::optional<SeriaDataLight> fromJsonText(std::string_view text, const SeriaDataLight& base);
     static std::optional<SeriaDataLight> fromJson(const nlohmann::json& j, const SeriaDataLight& base);
 
+    /// Brings every value into its range (SaveRanges): levels, lives, charges, coins, volumes, the
+    /// language and the mission and promotion counters. fromJson applies it to what a file says.
+    void clampToRanges();
+
     /// Calls f(key, field) for every field, in declaration order.
     template <class Self, class F>
     static void forEachField(Self& self, F&& f);

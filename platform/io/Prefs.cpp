@@ -9,16 +9,22 @@ namespace qv {
 
 Prefs::Prefs(Storage& storage) : storage_(storage) {
     const std::filesystem::path file{std::string(kFileName)};
-    if (storage_.exists(file)) {
-        if (const auto text = storage_.readWhole(file); text && load(*text)) return;
+    const Storage::ReadResult r = storage_.read(file);
+    if (r.ok() && load(r.bytes)) return;
+    const bool readFailed = r.status == Storage::ReadResult::Status::Failed;
+    // Only a file read in full that does not parse is damaged; one that could not be read at all
+    // may be perfectly good, so it stays where it is and is not written over in this run.
+    if (readFailed)
+        storage_.protectFromWrites(file, r.error);
+    else if (r.ok())
         storage_.keepAside(file);
-    }
     // The backup generation lacks at most the last change; better than nothing at all. It also
     // covers a run killed between keeping a file aside and writing its replacement.
     const auto bakFile = Storage::backupPath(file);
-    if (const auto bak = storage_.readWhole(bakFile); bak && load(*bak)) {
-        save();
-    } else if (storage_.exists(bakFile)) {
+    const Storage::ReadResult bak = storage_.read(bakFile);
+    if (bak.ok() && load(bak.bytes)) {
+        if (!readFailed) save();
+    } else if (bak.ok()) {
         storage_.keepAside(bakFile);
     }
 }

@@ -47,26 +47,88 @@ TEST_F(StorageTest, AtomicWriteKeepsThePreviousGenerationAsBackup) {
     EXPECT_EQ(names, (std::vector<std::string>{"f.json", "f.json.bak"}));
 }
 
-TEST_F(StorageTest, AtomicWriteReplacesLeftoversOfAKilledWrite) {
+TEST_F(StorageTest, LeftoversOfKilledWritesAreRemovedAndNothingElse) {
     writeFile(data("f.json.tmp"), "half a file from a killed write, longer than the new one");
     writeFile(data("f.json.bak.tmp"), "stale");
+    writeFile(data("f.json.tmp-4242-1"), "a temp of another run");
+    writeFile(data("notes.tmpl"), "not ours to remove");
+    writeFile(data("f.json.unreadable-1"), "kept aside");
     ASSERT_TRUE(storage.writeAtomic("f.json", "a"));
     ASSERT_TRUE(storage.writeAtomic("f.json", "b"));
+    EXPECT_EQ(storage.removeLeftovers(), 3);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data(""))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"f.json", "f.json.bak", "f.json.unreadable-1", "notes.tmpl"}));
     EXPECT_EQ(storage.readWhole("f.json"), "b");
     EXPECT_EQ(storage.readWhole("f.json.bak"), "a");
-    EXPECT_FALSE(fs::exists(data("f.json.tmp")));
-    EXPECT_FALSE(fs::exists(data("f.json.bak.tmp")));
+}
+
+TEST_F(StorageTest, APlantedLinkAtATempNameIsNeverWrittenThrough) {
+    writeFile(tmp.path() / "victim", "untouched");
+    ASSERT_TRUE(storage.writeAtomic("f.json", "old"));
+    // Old fixed names and every name this process will try next.
+    fs::create_symlink(tmp.path() / "victim", data("f.json.tmp"));
+    for (int n = 1; n <= 20; ++n)
+        fs::create_symlink(tmp.path() / "victim",
+                           data("f.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n)));
+    storage.writeAtomic("f.json", "new");
+    EXPECT_EQ(readFile(tmp.path() / "victim"), "untouched");
+    EXPECT_TRUE(storage.readWhole("f.json") == "old" || storage.readWhole("f.json") == "new");
+    EXPECT_GE(storage.removeLeftovers(), 21);
+    EXPECT_EQ(readFile(tmp.path() / "victim"), "untouched");  // the links went, not their target
+}
+
+TEST_F(StorageTest, FilesAndTheDataDirAreThePlayersOnly) {
+    TempDir other;
+    Storage fresh(other.path() / "new-data", other.path() / "new-cache");
+    ASSERT_TRUE(fresh.writeAtomic("GameDataLight.json", "{}"));
+    ASSERT_TRUE(fresh.writeAtomic("GameDataLight.json", "{ }"));
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(other.path() / "new-data"), fs::perms::owner_all);
+    EXPECT_EQ(mode(other.path() / "new-data" / "GameDataLight.json"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(other.path() / "new-data" / "GameDataLight.json.bak"),
+              fs::perms::owner_read | fs::perms::owner_write);
+    // A dir that an older version left open to everyone is tightened once it holds our saves.
+    fs::permissions(other.path() / "new-data", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
+                                                   fs::perms::group_exec | fs::perms::others_exec);
+    Storage again(other.path() / "new-data", other.path() / "new-cache");
+    EXPECT_EQ(mode(other.path() / "new-data"), fs::perms::owner_all);
+}
+
+TEST_F(StorageTest, RelativeDirsAreTakenFromTheWorkingDirOnce) {
+    const fs::path before = fs::current_path();
+    fs::current_path(tmp.path());
+    Storage rel("rel-data", "rel-cache");
+    fs::current_path(before);
+    EXPECT_EQ(rel.dataDir(), tmp.path() / "rel-data");
+    ASSERT_TRUE(rel.writeAtomic(rel.dataDir() / "f.json", "x"));
+    EXPECT_TRUE(fs::exists(tmp.path() / "rel-data" / "f.json"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "rel-data" / "rel-data"));
+}
+
+TEST_F(StorageTest, UnusableDirsAreNamedWithTheReason) {
+    writeFile(tmp.path() / "a-file", "x");
+    EXPECT_EQ(Storage::checkUsableDir(tmp.path() / "a-file"), "is not a directory");
+    EXPECT_NE(Storage::checkUsableDir(tmp.path() / "a-file" / "below").find("cannot be created"), std::string::npos);
+    EXPECT_EQ(Storage::checkUsableDir(tmp.path() / "fresh" / "deep"), "");
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "fresh" / "deep"));
+    // A bad data dir gets no cache dir made beside it.
+    Storage bad(tmp.path() / "a-file", tmp.path() / "a-file-cache");
+    EXPECT_FALSE(bad.ready());
+    EXPECT_FALSE(fs::exists(tmp.path() / "a-file-cache"));
 }
 
 TEST_F(StorageTest, AFailedWriteReportsFalseAndLeavesTheFile) {
     ASSERT_TRUE(storage.writeAtomic("f.json", "kept"));
     writeFile(data("blocker"), "x");
     EXPECT_FALSE(storage.writeAtomic("blocker/inside.json", "y"));  // parent is a file
-    fs::create_directory(data("f.json.tmp.dir"));
-    // The temp name taken by a directory: the write fails, the old bytes stay.
-    fs::rename(data("f.json.tmp.dir"), data("f.json.tmp"));
+    EXPECT_EQ(storage.failedWrites().count(data("blocker/inside.json")), 1u);
+    // A file that could not be read is not written over, and that is a failure too.
+    storage.protectFromWrites("f.json", EIO);
     EXPECT_FALSE(storage.writeAtomic("f.json", "new"));
     EXPECT_EQ(storage.readWhole("f.json"), "kept");
+    EXPECT_EQ(storage.failedWrites().count(data("f.json")), 1u);
 }
 
 TEST_F(StorageTest, KeepAsideNeverOverwritesAnEarlierOne) {

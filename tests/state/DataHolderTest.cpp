@@ -123,7 +123,7 @@ TEST_P(MigrationTest, NewRecordsTakeThePreferenceKeys) {
     EXPECT_EQ(d.hasAcceptedOneShotPP, c.accepted);
     EXPECT_EQ(d.hasRatedGame, c.rated);
     EXPECT_EQ(d.abilityA, c.abilityA);
-    EXPECT_EQ(d.coins, c.coins.value_or(0));
+    EXPECT_EQ(d.coins, std::max(0, c.coins.value_or(0)));  // a negative balance is not taken over
     EXPECT_EQ(d.lives, 20);
 
     const auto& stars = DataHolder::DataHeavy().levelsAndStarsCompleted;

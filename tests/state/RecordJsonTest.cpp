@@ -26,7 +26,8 @@ TEST(RecordJsonTest, LightRecordRoundTripsEveryField) {
         if constexpr (std::is_same_v<T, std::array<bool, 6>>) field = {true, false, true, true, false, true};
         ++n;
     });
-    ASSERT_EQ(n, 38);  // 37 fields visited
+    ASSERT_EQ(n, 38);   // 37 fields visited
+    d.clampToRanges();  // reading brings values into range; the round trip is about the rest
     const auto back = SeriaDataLight::fromJsonText(d.toJsonText(), SeriaDataLight(kNow));
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, d);
