@@ -196,8 +196,8 @@ TEST_F(StartUpTest, OutOfRangeLevelsInASaveStartTheMap) {
     for (const char* level : {"-100", "-1000", "2147483647"}) {
         const fs::path data = tmp.path() / ("data" + std::string(level));
         fs::create_directories(data);
-        writeFile(data / "GameDataLight.json", std::string("{\"restoreLevel\":") + level +
-                                                   ",\"hasAcceptedOneShotPP\":true,\"languageIndex\":0}");
+        writeFile(data / "GameDataLight.json",
+                  std::string("{\"restoreLevel\":") + level + ",\"hasAcceptedOneShotPP\":true,\"languageIndex\":0}");
         const auto r = test::runGame(tmp.path(), "--headless --frames 300 --data-dir '" + data.string() + "'");
         EXPECT_EQ(r.code, 0) << level << ": signal " << r.signal << "\n" << r.out;
     }
@@ -208,8 +208,8 @@ TEST_F(StartUpTest, AnUnusableDataDirStopsTheStartWithTheReason) {
     struct Case {
         std::string dir, reason;
     };
-    for (const Case& c : std::vector<Case>{{"plain-file", "is not a directory"},
-                                           {"plain-file/below", "cannot be created"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"plain-file", "is not a directory"}, {"plain-file/below", "cannot be created"}}) {
         const auto r = test::runGame(tmp.path(), "--headless --frames 5 --data-dir " + c.dir);
         EXPECT_EQ(r.code, 2) << c.dir << "\n" << r.out;
         EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
