@@ -87,6 +87,8 @@ protected:
     /// s.effectiveVolume() changed: apply it to the clip and to the source's one-shots.
     virtual void onVolume(SoundSource& s) = 0;
     virtual void onLoop(SoundSource& s) { (void)s; }
+    /// s.pitch() changed: apply it to the clip playing on the source, if any.
+    virtual void onPitch(SoundSource& s) { (void)s; }
     virtual void onOneShot(SoundSource& s, const AudioClip& clip, float volumeScale) = 0;
     /// Default: by the output's clock (started, and looping or within its pass).
     virtual bool isSourcePlaying(const SoundSource& s) const;
@@ -99,6 +101,7 @@ private:
     void stop(SoundSource& s);
     void clipChanged(SoundSource& s, bool wasPlaying);
     void volumeChanged(SoundSource& s) { onVolume(s); }
+    void pitchChanged(SoundSource& s) { onPitch(s); }
     void loopChanged(SoundSource& s);
     void oneShot(SoundSource& s, const AudioClip& clip, float scale);
 

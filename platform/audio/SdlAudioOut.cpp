@@ -78,6 +78,31 @@ Mix_Chunk* SdlAudioOut::chunkFor(const AudioClip& clip) {
     return chunk;
 }
 
+void SdlAudioOut::PitchEffect(int, void* stream, int len, void* state) {
+    PitchState& p = *static_cast<PitchState*>(state);
+    const bool is16 = p.format == AUDIO_S16SYS;
+    if ((!is16 && p.format != AUDIO_F32SYS) || !p.data || p.frames == 0) return;
+    const size_t frameBytes = (is16 ? sizeof(int16_t) : sizeof(float)) * static_cast<size_t>(p.channels);
+    const size_t n = static_cast<size_t>(len) / frameBytes;
+    const float pitch = p.pitch.load(std::memory_order_relaxed);
+    const bool loop = p.loop.load(std::memory_order_relaxed);
+    if (!p.resampling) {
+        if (pitch == 1.f) {
+            // At its own speed the mixer's data is the clip: leave it as it is.
+            p.mixerFrames += static_cast<double>(n);
+            return;
+        }
+        p.resampling = true;
+        p.reader.restart(std::fmod(p.mixerFrames, static_cast<double>(p.frames)));
+    }
+    if (is16)
+        p.reader.render(reinterpret_cast<const int16_t*>(p.data), p.frames, p.channels, loop, pitch,
+                        static_cast<int16_t*>(stream), n);
+    else
+        p.reader.render(reinterpret_cast<const float*>(p.data), p.frames, p.channels, loop, pitch,
+                        static_cast<float*>(stream), n);
+}
+
 void SdlAudioOut::startChannel(SoundSource& s, int channel) {
     Voice& v = voices_[static_cast<size_t>(channel)];
     v.restartWhenDone = false;
@@ -86,6 +111,21 @@ void SdlAudioOut::startChannel(SoundSource& s, int channel) {
         Mix_HaltChannel(channel);
         return;
     }
+    // Halting removes the channel's effects, so the audio thread no longer reads the state.
+    Mix_HaltChannel(channel);
+    PitchState& p = v.pitch;
+    p.data = chunk->abuf;
+    p.format = format_;
+    p.channels = channels_;
+    const size_t frameBytes =
+        (format_ == AUDIO_S16SYS ? sizeof(int16_t) : sizeof(float)) * static_cast<size_t>(channels_);
+    p.frames = chunk->alen / frameBytes;
+    p.loop = s.loop();
+    p.pitch = s.pitch();
+    p.mixerFrames = 0;
+    p.resampling = false;
+    p.reader.restart();
+    Mix_RegisterEffect(channel, &SdlAudioOut::PitchEffect, nullptr, &p);
     Mix_Volume(channel, mixVolume(s.effectiveVolume()));
     Mix_PlayChannel(channel, chunk, s.loop() ? -1 : 0);
     v.startTicks = SDL_GetTicks();
@@ -114,6 +154,7 @@ void SdlAudioOut::onVolume(SoundSource& s) {
 
 void SdlAudioOut::onLoop(SoundSource& s) {
     const int ch = channelOf(s);
+    if (ch >= 0) voices_[static_cast<size_t>(ch)].pitch.loop = s.loop();
     if (ch < 0 || !s.clip() || !Mix_Playing(ch)) return;
     Voice& v = voices_[static_cast<size_t>(ch)];
     const Uint32 elapsed = SDL_GetTicks() - v.startTicks;
@@ -129,6 +170,10 @@ void SdlAudioOut::onLoop(SoundSource& s) {
         const auto lengthMs = static_cast<Uint32>(std::max(1.0, s.clip()->length() * 1000.0));
         Mix_ExpireChannel(ch, static_cast<int>(lengthMs - elapsed % lengthMs));
     }
+}
+
+void SdlAudioOut::onPitch(SoundSource& s) {
+    if (const int ch = channelOf(s); ch >= 0) voices_[static_cast<size_t>(ch)].pitch.pitch = s.pitch();
 }
 
 void SdlAudioOut::onOneShot(SoundSource& s, const AudioClip& clip, float volumeScale) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/audio/AudioOut.h"
+#include "platform/audio/PitchReader.h"
 
 struct Mix_Chunk;
 
@@ -13,7 +15,8 @@ namespace qv {
 
 /// The sound card through SDL_mixer. Each source gets a reserved channel for its own clip
 /// (music); one-shots take any free channel of the rest, the oldest one when all are busy.
-/// Clips are converted to the device's format once, on first play or in preload().
+/// Clips are converted to the device's format once, on first play or in preload(). A source's
+/// pitch is applied by a mixer effect on its channel that reads the clip at that speed.
 class SdlAudioOut final : public AudioOut {
 public:
     /// Opens the default device; nullptr when SDL audio or the mixer cannot start.
@@ -32,6 +35,7 @@ protected:
     void onStop(SoundSource& s) override;
     void onVolume(SoundSource& s) override;
     void onLoop(SoundSource& s) override;
+    void onPitch(SoundSource& s) override;
     void onOneShot(SoundSource& s, const AudioClip& clip, float volumeScale) override;
     bool isSourcePlaying(const SoundSource& s) const override;
     void onAdvance(double dt) override;
@@ -46,12 +50,30 @@ private:
         int source = -1;
         float scale = 0;
     };
+    /// What the pitch effect of a source channel reads; written while the channel is halted
+    /// or the effect unregistered, except `pitch` and `loop`, which the audio thread reads as
+    /// they come.
+    struct PitchState {
+        const uint8_t* data = nullptr;
+        size_t frames = 0;
+        int channels = 2;
+        uint16_t format = 0;
+        std::atomic<bool> loop{false};
+        std::atomic<float> pitch{1};
+        /// Frames the mixer has taken from the clip at its own speed, and whether the reading
+        /// has left it (once a pitch other than 1 was asked for).
+        double mixerFrames = 0;
+        bool resampling = false;
+        PitchReader reader;
+    };
     struct Voice {
         /// Real time (ms) the clip started; used to time the last pass when looping stops.
         uint32_t startTicks = 0;
         /// Looping was switched on after a single pass had started: restart it when it ends.
         bool restartWhenDone = false;
+        PitchState pitch;
     };
+    static void PitchEffect(int channel, void* stream, int len, void* state);
     Mix_Chunk* chunkFor(const AudioClip& clip);
     static int channelOf(const SoundSource& s) { return s.index() < kSourceChannels ? s.index() : -1; }
     void startChannel(SoundSource& s, int channel);

@@ -26,6 +26,13 @@ void SoundSource::setMute(bool m) {
     out_.volumeChanged(*this);
 }
 
+void SoundSource::setPitch(float p) {
+    p = std::clamp(p, 0.f, 4.f);
+    if (p == pitch_) return;
+    pitch_ = p;
+    out_.pitchChanged(*this);
+}
+
 void SoundSource::setLoop(bool l) {
     if (l == loop_) return;
     loop_ = l;

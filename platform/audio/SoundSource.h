@@ -31,6 +31,12 @@ public:
     /// What reaches the device: 0 while muted, else the volume.
     float effectiveVolume() const { return mute_ ? 0.f : volume_; }
 
+    /// Playback speed of the source's own clip, which moves its pitch with it: 1 as recorded,
+    /// 0.5 an octave down, 0 held still (silent). Clamped to 0..4; applies at once, also to a
+    /// clip already playing. One-shots always play as recorded.
+    float pitch() const { return pitch_; }
+    void setPitch(float p);
+
     /// Read while the clip plays: switching it on keeps a playing clip going round.
     bool loop() const { return loop_; }
     void setLoop(bool l);
@@ -65,6 +71,7 @@ private:
     float volume_ = 1;
     bool mute_ = false;
     bool loop_ = false;
+    float pitch_ = 1;
     bool started_ = false;
     double startedAt_ = 0;
     double endsAt_ = 0;

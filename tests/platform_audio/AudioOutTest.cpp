@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/audio/AudioOut.h"
+#include "platform/audio/PitchReader.h"
 #include "platform/audio/SilentAudioOut.h"
+#include "support/StateFixture.h"
 
 namespace qv {
 namespace {
@@ -192,6 +194,67 @@ TEST(AudioOutOpen, MixerPlaysEndsLoopsAndStops) {
     out->advance(0.4);
     EXPECT_TRUE(once.isPlaying());
     EXPECT_EQ(out->recent(10, PlayRecord::Kind::Play).size(), 3u);
+}
+
+/// Zero crossings per second of the part of a 16-bit stereo recording that is not silent.
+double recordedFrequency(const std::string& bytes, int rate) {
+    const auto* s = reinterpret_cast<const int16_t*>(bytes.data());
+    const size_t frames = bytes.size() / 4;
+    size_t first = frames, last = 0;
+    for (size_t i = 0; i < frames; ++i)
+        if (std::abs(s[2 * i]) > 200) {
+            first = std::min(first, i);
+            last = i;
+        }
+    if (last <= first) return 0;
+    int crossings = 0;
+    for (size_t i = first + 1; i <= last; ++i) crossings += (s[2 * (i - 1)] < 0) != (s[2 * i] < 0);
+    return crossings / 2.0 / (static_cast<double>(last - first) / rate);
+}
+
+// The mixer has no pitch of its own: the source's pitch is applied on its channel, and what the
+// device receives (SDL's disk driver writes it to a file) sounds at that pitch.
+TEST(AudioOutOpen, APitchedSourceReachesTheDeviceAtItsPitch) {
+    test::TempDir dir;
+    const std::string file = (dir.path() / "out.raw").string();
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    for (float pitch : {0.5f, 1.f}) {
+        SCOPED_TRACE(pitch);
+        {
+            ScopedAudioDriver disk("disk");
+            auto out = AudioOut::Open(AudioOut::Kind::Device);
+            ASSERT_EQ(out->backendName(), "sdl-mixer");
+            std::vector<float> s(44100);
+            for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(2 * 3.14159265f * 1000.f * i / 44100.f);
+            const AudioClip* clip = out->clips().add("wheel", std::make_unique<AudioClip>("sine", 44100, 1, s));
+            SoundSource& src = out->source("wheel");
+            src.setClip(clip);
+            src.setLoop(true);
+            src.setPitch(pitch);
+            src.play();
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            src.stop();
+        }
+        EXPECT_NEAR(recordedFrequency(test::readFile(file), 44100), 1000.0 * pitch, 30);
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+}
+
+TEST(PitchReaderTest, ReadsAtItsPitchWrapsLoopsAndEndsInSilence) {
+    const std::vector<int16_t> ramp{0, 100, 200, 300};
+    PitchReader r;
+    std::vector<int16_t> out(6);
+    r.render(ramp.data(), ramp.size(), 1, true, 0.5f, out.data(), out.size());
+    EXPECT_EQ(out, (std::vector<int16_t>{0, 50, 100, 150, 200, 250}));
+    r.restart(2);
+    r.render(ramp.data(), ramp.size(), 1, true, 1.5f, out.data(), out.size());
+    EXPECT_EQ(out, (std::vector<int16_t>{200, 150, 100, 250, 0, 150}));  // 3.5 runs into the start
+    r.restart();
+    r.render(ramp.data(), ramp.size(), 1, false, 1.f, out.data(), out.size());
+    EXPECT_EQ(out, (std::vector<int16_t>{0, 100, 200, 0, 0, 0}));
+    r.restart();
+    r.render(ramp.data(), ramp.size(), 1, true, 0.f, out.data(), out.size());
+    EXPECT_EQ(out, (std::vector<int16_t>(6, 0)));
 }
 
 }  // namespace
