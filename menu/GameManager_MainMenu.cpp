@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "economy/LifeManager.h"
+#include "economy/MissionManager.h"
 #include "economy/TransactionDisplay.h"
+#include "economy/WheelOfFortune.h"
 #include "menu/AudioManagerPersistant.h"
 #include "menu/LanguageItem.h"
 #include "menu/LanguageManager.h"
@@ -58,7 +60,7 @@ void GameManager_MainMenu::OnStart() {
         a->CustomStart();
         a->SetMusicLoop(true);
     }
-    // The day's missions are drawn here: mmS->SetMissions() (missions issue).
+    if (mmS) mmS->SetMissions();
     if (langMS) langMS->CustomStart();
     if (!DataHolder::DataLight().hasAcceptedOneShotPP && pCS) {
         pCS->TriggerGeneric(text(86), "", -1, false, false, false, "");
@@ -70,7 +72,8 @@ void GameManager_MainMenu::OnStart() {
     }
     if (AudioManagerPersistant* a = DataHolder::aMPS) a->SetMusicLoop(true);
     if (completedLevels() <= 0) {
-        // No prize wheel before the first win: wOFS's object is deactivated here (prize wheel issue).
+        // No prize wheel before the first win.
+        if (wOFS) wOFS->object().setActive(false);
     } else {
         CheckWOF();
     }
@@ -82,7 +85,7 @@ void GameManager_MainMenu::OnUpdate(float) {
         if (l && l->object().activeInHierarchy()) l->CustomUpdate();
     if (lMS) lMS->CustomUpdate();
     if (tDS) tDS->CustomUpdate();
-    // wOFS->CustomUpdate() (prize wheel issue) runs here.
+    if (wOFS) wOFS->CustomUpdate();
     if (lBHS) lBHS->CustomUpdate();
     if (DataHolder::aMPS) DataHolder::aMPS->CustomUpdate();
 
@@ -99,11 +102,13 @@ void GameManager_MainMenu::OnUpdate(float) {
                     bMS->PauseGame();
             }
         } else {
-            // While the prize wheel spins (wOFS->isSpinning) the back key does nothing (prize wheel issue).
-            if (popupOpen)
-                pCS->TrigClose();
-            else if (pCS)
-                pCS->TriggerQuit();
+            // While the prize wheel spins the back key does nothing.
+            if (!(wOFS && wOFS->isSpinning)) {
+                if (popupOpen)
+                    pCS->TrigClose();
+                else if (pCS)
+                    pCS->TriggerQuit();
+            }
         }
     }
     // The loading overlays pCS->lDS and pCS->miniLDS step here while in action (loading overlay issue).
@@ -300,7 +305,7 @@ void GameManager_MainMenu::CheckWOF() {
     const bool due = !stamp || today > *stamp;
     if (due && !DataHolder::openedWOFThisGame && !(pCS && pCS->isPopupOpen)) {
         DataHolder::openedWOFThisGame = true;
-        // The prize wheel opens here: pCS->TriggerWOF() (prize wheel issue).
+        if (pCS) pCS->TriggerWOF();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "menu/LanguageManager.h"
 
 #include "boot/GameServicesInit.h"
+#include "economy/MissionManager.h"
 #include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageItem.h"
@@ -62,7 +63,7 @@ void LanguageManager::SetItems(const std::string& langInput) {
             if (Label* label = item->object().get<Label>()) label->text = (*table)[static_cast<size_t>(item->ID)];
         }
         if (gMS) gMS->SetHeaders();
-        // Missions redraw here with UpdateMissionVisuals(false, false, 0, false, 0) (missions issue).
+        if (gMS && gMS->mmS) gMS->mmS->UpdateMissionVisuals(false, false, 0, false, 0);
 
         // The next level start loads the word data of the new language.
         DataHolder::gameData.reset();

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "boot/GameServicesInit.h"
+#include "economy/MissionManager.h"
 #include "economy/TransactionDisplay.h"
+#include "menu/GameManager_MainMenu.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Object.h"
 #include "play/BubbleManager.h"
@@ -48,7 +50,8 @@ void BubbleManager::Victory() {
     lastResult = {level, stars, coins, seconds, timer, first};
 
     if (vPS) vPS->Reset();
-    // MissionManager.UpdateMissionVisuals(true, false, seconds, false, stars) (missions issue).
+    if (MissionManager* missions = gMMS ? gMMS->mmS : nullptr)
+        missions->UpdateMissionVisuals(true, false, seconds, false, stars);
     if (vPS) vPS->ActivatePanel(stars, seconds, coins);
     ShowResult();
     GameSounds::PlaySoundOneShotVol(16, 0.3f);
@@ -83,7 +86,8 @@ void BubbleManager::Loss() {
     if (PopupControls* pc = popups()) pc->TrigClose();
     CloseGamePage();
     LeaveTutorial();
-    // MissionManager.UpdateMissionVisuals(false, false, 0, false, 0) (missions issue) refreshes here.
+    if (MissionManager* missions = gMMS ? gMMS->mmS : nullptr)
+        missions->UpdateMissionVisuals(false, false, 0, false, 0);
     DataHolder::SaveLightData(false);
     // AdManager.HideBanner() (ads issue) comes here.
     MainMenu();

@@ -58,7 +58,7 @@ void VictoryPanel::ActivatePanel(int stars, int seconds, int coins) {
 
     bool missionCompleted = false;
     if (mMS)
-        for (bool f : mMS->ShowMissionCompleted()) missionCompleted = missionCompleted || f;
+        for (bool f : mMS->CompletedThisWin()) missionCompleted = missionCompleted || f;
     if (!missionCompleted) invoke("RewardDisplayButton", 1.f);
 }
 
@@ -161,6 +161,15 @@ void VictoryPanel::ShareNoReward() {
     // pCS->shareScript->ClickShareWithSS("").
 }
 
+void VictoryPanel::SocialMissionCompletion() {
+    if (shareButtonAnim) shareButtonAnim->setTrigger("Exit");
+    // A share without a reward counts only towards a share mission still to be paid.
+    if (mMS && mMS->AutoClaim() && !DataHolder::DataLight().missionDClaimed) {
+        mMS->CountShare();
+        DataHolder::SaveLightData(false);
+    }
+}
+
 void VictoryPanel::EarnedReward() {
     const int total = TargetTotal();
     SeriaDataLight& light = DataHolder::DataLight();
@@ -180,7 +189,7 @@ void VictoryPanel::EarnedSocialReward() {
         if (b && b->object().localScale.x > 0.1f) RetireButton(b);
     StartCoinStage(SaveRanges::multiplyCoins(total, 4));
     coins_timer = 0;
-    // One share for mission D: mMS->UpdateMissionVisuals(false, false, 0, true, 0) (missions issue).
+    if (mMS) mMS->CountShare();  // one share for the daily share mission
     DataHolder::SaveLightData(false);
 }
 
@@ -189,7 +198,7 @@ void VictoryPanel::EarnedSocialReward() {
 void VictoryPanel::DisplayMissionCompletedOrdered() {
     int mission = -1;
     if (mMS) {
-        std::array<bool, 4>& flags = mMS->ShowMissionCompleted();
+        std::array<bool, 4>& flags = mMS->CompletedThisWin();
         for (int i = 0; i < 4 && mission < 0; ++i)
             if (flags[static_cast<size_t>(i)]) mission = i;
     }
@@ -197,7 +206,7 @@ void VictoryPanel::DisplayMissionCompletedOrdered() {
         if (missionsCG) missionsCG->alpha = 0;
         return;
     }
-    mMS->ShowMissionCompleted()[static_cast<size_t>(mission)] = false;
+    mMS->CompletedThisWin()[static_cast<size_t>(mission)] = false;
     if (missionImage) missionImage->color = missionSprites[static_cast<size_t>(mission)];
     const std::string goal = std::to_string(mMS->CurrentGoal(mission));
     if (missionTMP) {

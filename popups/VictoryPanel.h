@@ -55,7 +55,7 @@ public:
     Animator* fbButtonAnim = nullptr;
     Animator* twitterButtonAnim = nullptr;
     Animator* genericShareButtonAnim = nullptr;
-    /// The daily missions as far as the banner needs them (missions issue).
+    /// The daily missions as far as the panel needs them.
     VictoryMissionSource* mMS = nullptr;
     AlphaGroup* missionsCG = nullptr;
     /// Icon colours of missions A, B, C, D and the banner's icon they go into.
@@ -81,6 +81,9 @@ public:
     void EarnedReward();
     /// The sharing component reports a rewarded share: three times the total more.
     void EarnedSocialReward();
+    /// The sharing component reports a share without reward: it counts for the share mission
+    /// while that is not paid yet.
+    void SocialMissionCompletion();
 
     /// Coins the label will show at the end of the current stage.
     int TargetTotal() const { return coinsAlreadyAdded + coinsValue; }

@@ -1,8 +1,11 @@
+#include "app/scene/DailyScreens.h"
 #include "app/scene/MainSceneParts.h"
 #include "app/scene/PopupScreens.h"
 #include "economy/LifeManager.h"
+#include "economy/MissionManager.h"
 #include "economy/TransactionDisplay.h"
 #include "economy/TransactionManager.h"
+#include "economy/WheelOfFortune.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageManager.h"
 #include "platform/anim/Animator.h"
@@ -311,8 +314,9 @@ void buildPopups(MainSceneParts& parts) {
     getLives.buy->onClick.add([tMS = shops.tMS] { tMS->BuyLives(); });
     parts.tMS = shops.tMS;
     parts.tDS = shops.tDS;
-    Card missions = buildPlain(items, host, pc, "MissionsPopup", 154, 155);
-    Card wheel = buildPlain(items, host, pc, "WOFPopup", 46, 160);
+    MissionsScreen missions = buildMissionsScreen(items, host, pc);
+    WheelScreen wheel = buildWheelScreen(items, host, pc, parts.context);
+    victory.panel->mMS = missions.manager;
     Card feedback = buildPlain(items, host, pc, "FeedbackPopup", 51, 168);
     Card play = buildPlain(items, host, pc, "PlayPopup", 71, -1);
     Card loss = buildPlain(items, host, pc, "LossPopup", 56, 42);
@@ -351,6 +355,7 @@ void buildPopups(MainSceneParts& parts) {
     Object* mapScreen = parts.gMMS && parts.gMMS->menuAnim ? &parts.gMMS->menuAnim->object() : parts.mapCanvas;
     buildLivesBar(items, mapScreen ? *mapScreen : canvas, pc, lives);
     buildMapShopButtons(items, mapScreen ? *mapScreen : canvas, pc, *shops.tDS);
+    buildDailyButtons(items, mapScreen ? *mapScreen : canvas, pc, *missions.manager, *wheel.wheel);
 
     // The play field's exits.
     if (BubbleManager* bMS = parts.bMS) {
@@ -368,6 +373,9 @@ void buildPopups(MainSceneParts& parts) {
         gm->pCS = &pc;
         gm->lMS = &lives;
         gm->tDS = shops.tDS;
+        gm->mmS = missions.manager;
+        gm->wOFS = wheel.wheel;
+        missions.manager->gMMS = gm;
         if (LanguageManager* lang = gm->langMS) {
             lang->items.insert(lang->items.end(), items.begin(), items.end());
             lang->togglesEN.insert(lang->togglesEN.end(), togglesEN.begin(), togglesEN.end());

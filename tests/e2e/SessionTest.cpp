@@ -61,17 +61,19 @@ TEST(SessionTest, FirstStartSixWinsTheRatingPromptThenPauseAndQuit) {
     EXPECT_EQ(light["lives"], 20);  // winning costs nothing
     EXPECT_EQ(json(data / "GameDataHeavy.json")["levelsAndStarsCompleted"].size(), 6u);
 
-    // The second session: no prompt this time; level 7 from the map, pause, quit.
+    // The second session: no privacy prompt this time, but the day's prize wheel, declined; level
+    // 7 from the map, pause, quit.
     const fs::path script = dir.path() / "pause-quit.txt";
     writeFile(script,
-              "# level 7 from the map, then pause and quit\n"
-              "220 press Level6\n"
-              "380 press PauseGame\n"
-              "400 key back\n"  // the back key closes the pause popup: the level goes on
-              "430 press PauseGame\n"
-              "470 press QuitGame\n");
+              "# the wheel declined, level 7 from the map, then pause and quit\n"
+              "200 press NoThanks\n"
+              "250 press Level6\n"
+              "410 press PauseGame\n"
+              "430 key back\n"  // the back key closes the pause popup: the level goes on
+              "460 press PauseGame\n"
+              "500 press QuitGame\n");
     ASSERT_EQ(play(data,
-                   "--now 2024-05-01T10:05:00 --frames 560 --script '" + script.string() + "' --report '" +
+                   "--now 2024-05-01T10:05:00 --frames 590 --script '" + script.string() + "' --report '" +
                        (dir.path() / "second.json").string() + "'",
                    out),
               0)

@@ -54,9 +54,14 @@ protected:
         SeriaDataLight& light = DataHolder::DataLight();
         light.restoreLevel = restore;
         light.hasAcceptedOneShotPP = acceptedPrivacy;
+        // The day's wheel already spun, so it does not open by itself over the map.
+        if (!wheelDue) light.WOFTimeStamp = DataHolder::now().format();
         engine->loadScene("MainMenu");
         frames(1);
     }
+
+    /// openMap leaves the prize wheel due today (it opens by itself on the map).
+    bool wheelDue = false;
 
     GameManager_MainMenu& gm() { return *scene().find("GameManager_MainMenu")->get<GameManager_MainMenu>(); }
     LanguageManager& lang() { return *gm().langMS; }

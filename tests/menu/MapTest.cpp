@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "economy/WheelOfFortune.h"
 #include "menu/MapFixture.h"
 #include "platform/ui/AlphaGroup.h"
 #include "play/BubbleManager.h"
@@ -247,13 +248,19 @@ TEST_F(MapTest, PrizeWheelOpensByItselfOncePerDayAfterTheFirstWin) {
         std::string stamp;
         bool opens;
     };
-    for (const Case& c : {Case{1, "2024-03-04T00:00:00", true}, Case{1, "2024-03-05T00:00:00", false},
-                          Case{1, "2024-03-05T09:30:00", false}, Case{0, "2024-03-01T00:00:00", false}}) {
+    for (const Case& c :
+         {Case{1, "2024-03-04T00:00:00", true}, Case{1, "2024-03-05T00:00:00", false},
+          Case{1, "2024-03-05T09:30:00", false}, Case{0, "2024-03-01T00:00:00", false}, Case{4, "unreadable", true}}) {
         SCOPED_TRACE(c.stamp);
         fresh();
+        wheelDue = true;
         DataHolder::DataLight().WOFTimeStamp = c.stamp;
         openMap(c.completed, 0);
         EXPECT_EQ(DataHolder::openedWOFThisGame, c.opens);
+        frames(30);
+        EXPECT_EQ(gm().pCS->currentPopup() == "WOF", c.opens);
+        // No wheel at all before the first win.
+        EXPECT_EQ(gm().wOFS->object().activeSelf(), c.completed > 0);
     }
 }
 TEST_F(MapTest, BackKeyOnTheMapClosesTheOpenPopupUnlessSomethingHoldsIt) {

@@ -193,6 +193,9 @@ TEST_F(PlayLoopTest, AWinRecordsProgressCoinsAndTheBestStarsAndSavesBothFiles) {
         SCOPED_TRACE(c.name);
         wonLevels(c.won, c.wonStars);
         DataHolder::DataLight().coins = 100;
+        // Today's missions are paid already: only the level's coins move.
+        SeriaDataLight& l = DataHolder::DataLight();
+        l.missionAClaimed = l.missionBClaimed = l.missionCClaimed = l.missionDClaimed = true;
         const int ads = DataHolder::forceAdCounter;
         useWords(c.level, {"cat", "dog"});
         start(c.level);
@@ -244,7 +247,9 @@ TEST_F(PlayLoopTest, AWholeLevelIsWonByTapsOnTheBallsRealPositions) {
     EXPECT_FALSE(bMS->isPlaying);
     EXPECT_TRUE(bMS->victoryUpdate);
     EXPECT_EQ(DataHolder::DataHeavy().levelsAndStarsCompleted, std::vector<int>({3}));
-    EXPECT_EQ(DataHolder::DataLight().coins, SeriaDataLight::creationDefaults(clock.now()).coins + 15);
+    // The level's 15 coins and the daily mission of a win within 20 s.
+    EXPECT_EQ(DataHolder::DataLight().coins, SeriaDataLight::creationDefaults(clock.now()).coins + 15 + 10);
+    EXPECT_TRUE(DataHolder::DataLight().missionBClaimed);
     EXPECT_EQ(played(16), 1u);
     // The play screen closes; the rays of the win turn while it is up.
     const float left = bMS->effectRadialLeft->localEuler.z, right = bMS->effectsRadialRight->localEuler.z;

@@ -20,7 +20,10 @@ public:
     std::array<bool, 4> flags{};
     std::array<int, 4> goals{5, 20, 4, 1};
     std::array<int, 4> earnings{30, 40, 50, 60};
-    std::array<bool, 4>& ShowMissionCompleted() override { return flags; }
+    int shares = 0;
+    std::array<bool, 4>& CompletedThisWin() override { return flags; }
+    bool AutoClaim() const override { return true; }
+    void CountShare() override { ++shares; }
     int CurrentGoal(int m) const override { return goals[static_cast<size_t>(m)]; }
     int CurrentEarning(int m) const override { return earnings[static_cast<size_t>(m)]; }
 };
@@ -156,7 +159,9 @@ TEST_F(VictoryPanelTest, AdAndShareRewardsPayAndCountOnInNewStages) {
     EXPECT_FALSE(shown(vp().adButtonAnim));
 
     vp().EarnedSocialReward();
-    EXPECT_EQ(DataHolder::DataLight().coins, 177);
+    // 63 for the share, and 20 for the daily share mission it completes.
+    EXPECT_EQ(DataHolder::DataLight().missionDCount, 1);
+    EXPECT_EQ(DataHolder::DataLight().coins, 177 + 20);
     EXPECT_EQ(DataHolder::DataLight().fbTimeStamp, DataHolder::now().addSeconds(86400).format());
     count(70);
     EXPECT_EQ(coins(), "84");
