@@ -8,6 +8,7 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/Script.h"
+#include "app/TrailerMode.h"
 #include "platform/io/DataDirLock.h"
 #include "platform/io/Storage.h"
 
@@ -20,7 +21,7 @@ int runApp(int argc, char** argv) {
         std::fprintf(stderr, "quorvel: %s\n", parsed.error.c_str());
         return 2;
     }
-    const Options& o = parsed.options;
+    Options& o = parsed.options;
     if (o.help) {
         std::fputs(usageText().c_str(), stdout);
         return 0;
@@ -28,6 +29,17 @@ int runApp(int argc, char** argv) {
     if (o.version) {
         std::puts("quorvel " QV_VERSION);
         return 0;
+    }
+    if (o.trailer) {
+        // The capture mode's fabricated progress must never reach the player's saves.
+        const TrailerDirs dirs = trailerDirs(o);
+        if (!dirs.error.empty()) {
+            std::fprintf(stderr, "quorvel: %s\n", dirs.error.c_str());
+            return 2;
+        }
+        if (!dirs.note.empty()) std::fprintf(stderr, "quorvel: %s\n", dirs.note.c_str());
+        o.dataDir = dirs.dataDir;
+        o.cacheDir = dirs.cacheDir;
     }
     std::vector<ScriptEvent> events;
     if (!o.script.empty()) {

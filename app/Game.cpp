@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "app/AutoPlayer.h"
 #include "app/Scenes.h"
+#include "app/TrailerMode.h"
 #include "boot/GameServicesInit.h"
 #include "platform/audio/AudioOut.h"
 #include "platform/audio/SoundBank.h"
@@ -32,6 +34,14 @@ namespace qv {
 
 Game::Game(Options options, std::vector<ScriptEvent> script)
     : options_(std::move(options)), script_(std::move(script)) {
+    if (options_.trailer) {
+        const TrailerDirs dirs = trailerDirs(options_);
+        // The command line refuses this before a Game is made; nothing of the player's is opened.
+        if (!dirs.error.empty()) throw std::invalid_argument(dirs.error);
+        if (!dirs.note.empty()) std::fprintf(stderr, "quorvel: %s\n", dirs.note.c_str());
+        options_.dataDir = dirs.dataDir;
+        options_.cacheDir = dirs.cacheDir;
+    }
     const std::string dataDir = dataDirFor(options_);
     const std::string cacheDir = cacheDirFor(options_);
 
@@ -82,7 +92,11 @@ Game::Game(Options options, std::vector<ScriptEvent> script)
 
     engine_ = std::make_unique<Engine>(context_);
     engine_->registerScene("Boot", [](Context& c) { return buildBootScene(c); });
-    engine_->registerScene("MainMenu", [](Context& c) { return buildMainMenuScene(c); });
+    engine_->registerScene("MainMenu", [this](Context& c) {
+        auto scene = buildMainMenuScene(c);
+        if (options_.trailer) addTrailer(*scene, options_);
+        return scene;
+    });
 }
 
 Game::~Game() {
@@ -122,6 +136,12 @@ void Game::applyEvent(const ScriptEvent& e) {
         }
         case ScriptEvent::Kind::Back:
             input_->backPressed();
+            break;
+        case ScriptEvent::Kind::Key:
+            input_->keyPressed(e.key);
+            break;
+        case ScriptEvent::Kind::Move:
+            input_->pointerMoved(toCanvas(e.position));
             break;
         case ScriptEvent::Kind::Pause:
             if (scene) scene->broadcastAppPause(true);

@@ -30,6 +30,8 @@ class SceneRecorder;
 /// drives it (a window, or headless frames with scripted input).
 class Game {
 public:
+    /// Throws std::invalid_argument for a trailer run on the player's own data dir (the command
+    /// line refuses that first, see trailerDirs).
     Game(Options options, std::vector<ScriptEvent> script);
     ~Game();
 

@@ -40,6 +40,10 @@ std::string usageText() {
            "  --record FILE       write what the run shows to FILE (.webm VP9/VP8 or .mp4 H.264, with sound)\n"
            "  --record-scale F    picture size of the recording: the canvas times F (0.1 to 2, default 1)\n"
            "  --record-fps N      frame rate of the recording: 30 (default) or 60\n"
+           "  --trailer LEVEL     capture mode for promotional footage: a hand follows the pointer, space\n"
+           "                      starts LEVEL (1-based) as if every earlier level was won; runs on a\n"
+           "                      scratch data dir (or --data-dir), never on the player's saves\n"
+           "  --trailer-lang L    with --trailer: force the language, EN or GR\n"
            "  --version           print the version\n"
            "  --help              print this help\n";
 }
@@ -110,6 +114,20 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.autoplay = static_cast<int>(n);
+        } else if (a == "--trailer") {
+            if (!value(v)) return r;
+            if (!parseInteger(v, 1, 1000, n)) {
+                r.error = "option --trailer: expected a level from 1 to 1000, got " + v;
+                return r;
+            }
+            o.trailer = static_cast<int>(n);
+        } else if (a == "--trailer-lang") {
+            if (!value(v)) return r;
+            if (v != "EN" && v != "GR") {
+                r.error = "option --trailer-lang: expected EN or GR, got " + v;
+                return r;
+            }
+            o.trailerLang = v == "EN" ? 0 : 1;
         } else if (a == "--record") {
             if (!value(o.record)) return r;
         } else if (a == "--record-scale") {
@@ -133,6 +151,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.trailerLang && !o.trailer) r.error = "option --trailer-lang needs --trailer";
     return r;
 }
 

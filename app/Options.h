@@ -19,11 +19,13 @@ struct Options {
     std::optional<DateTime> now;
     std::string script;
     std::string report;
-    std::optional<int> level;     // 1-based shortcut into a level
-    std::optional<int> autoplay;  // win this many levels, then exit
-    std::string record;           // video file of the run (.webm or .mp4); empty: none
-    float recordScale = 1;        // picture size = canvas size x scale
-    int recordFps = 30;           // 30 or 60
+    std::optional<int> level;        // 1-based shortcut into a level
+    std::optional<int> autoplay;     // win this many levels, then exit
+    std::string record;              // video file of the run (.webm or .mp4); empty: none
+    float recordScale = 1;           // picture size = canvas size x scale
+    int recordFps = 30;              // 30 or 60
+    std::optional<int> trailer;      // the capture mode, jumping into this level (1-based)
+    std::optional<int> trailerLang;  // the language it forces: 0 English, 1 Greek
     bool version = false;
     bool help = false;
 };

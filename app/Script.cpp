@@ -49,12 +49,21 @@ ScriptResult parseScript(const std::string& text, const std::string& fileName) {
             e.kind = ScriptEvent::Kind::Tap;
             if (!(words >> a >> b) || !toFloat(a, e.position.x) || !toFloat(b, e.position.y))
                 return fail("tap needs two numbers X Y");
+        } else if (verb == "move") {
+            e.kind = ScriptEvent::Kind::Move;
+            if (!(words >> a >> b) || !toFloat(a, e.position.x) || !toFloat(b, e.position.y))
+                return fail("move needs two numbers X Y");
         } else if (verb == "press") {
             e.kind = ScriptEvent::Kind::Press;
             if (!(words >> e.name)) return fail("press needs an object name");
         } else if (verb == "key") {
             e.kind = ScriptEvent::Kind::Back;
-            if (!(words >> a) || a != "back") return fail("the only key is 'back'");
+            if (!(words >> a)) return fail("key needs a key name");
+            if (a != "back") {
+                e.kind = ScriptEvent::Kind::Key;
+                if (!keyFromName(a, e.key))
+                    return fail("unknown key '" + a + "' (back, space, return, tab, left, right, up, down)");
+            }
         } else if (verb == "pause") {
             e.kind = ScriptEvent::Kind::Pause;
         } else if (verb == "resume") {

@@ -3,20 +3,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Input.h"
 #include "platform/core/Math.h"
 
 namespace qv {
 
-/// One line of an input script: `FRAME tap X Y`, `FRAME press NAME`, `FRAME key back`,
-/// `FRAME pause`, `FRAME resume`, `FRAME text NAME STRING`. Positions are canvas units with the
+/// One line of an input script: `FRAME tap X Y`, `FRAME move X Y` (the pointer moves, no
+/// press), `FRAME press NAME`, `FRAME key back`, `FRAME key space` (and return, tab, left,
+/// right, up, down), `FRAME pause`, `FRAME resume`, `FRAME text NAME STRING`. Positions are canvas units with the
 /// origin at the top-left corner and y growing downwards, as in a screenshot.
 struct ScriptEvent {
-    enum class Kind { Tap, Press, Back, Pause, Resume, Text };
+    enum class Kind { Tap, Press, Back, Pause, Resume, Text, Move, Key };
     long long frame = 0;
     Kind kind = Kind::Tap;
     Vec2 position{};
     std::string name;
     std::string text;
+    /// The key of a Key event.
+    qv::Key key = qv::Key::Space;
     int line = 0;
 };
 

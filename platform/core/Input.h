@@ -1,11 +1,28 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Math.h"
 
 namespace qv {
+
+/// Keys the game reads besides the back key (Escape) and typed text.
+enum class Key { Space, Return, Tab, Left, Right, Up, Down };
+inline constexpr int kKeyCount = 7;
+
+/// "space", "return", "tab", "left", "right", "up", "down" (as input scripts name them).
+inline bool keyFromName(std::string_view name, Key& out) {
+    static constexpr std::string_view names[kKeyCount] = {"space", "return", "tab", "left", "right", "up", "down"};
+    for (int i = 0; i < kKeyCount; ++i)
+        if (names[i] == name) {
+            out = static_cast<Key>(i);
+            return true;
+        }
+    return false;
+}
 
 /// Input of one frame, in canvas units (origin at the canvas centre, y up). The backend (window
 /// or script) queues events before the frame; the scene's input phase reads them.
@@ -29,6 +46,7 @@ public:
     }
     void pointerMoved(Vec2 canvasPos) { position_ = canvasPos; }
     void backPressed() { back_ = true; }
+    void keyPressed(Key k) { keys_[static_cast<size_t>(k)] = true; }
     void typeText(std::string objectName, std::string text) {
         text_.push_back({std::move(objectName), std::move(text)});
     }
@@ -38,6 +56,7 @@ public:
     /// Called by the engine after each frame: edge flags last one frame.
     void endFrame() {
         down_ = up_ = back_ = false;
+        keys_.fill(false);
         text_.clear();
         typed_.clear();
         backspaces_ = 0;
@@ -51,12 +70,15 @@ public:
     Vec2 pointerPosition() const { return position_; }
     /// The back key (Escape on the desktop) went down in this frame.
     bool backDown() const { return back_; }
+    /// The key went down in this frame (held keys repeating do not count).
+    bool keyDown(Key k) const { return keys_[static_cast<size_t>(k)]; }
     const std::vector<TextEvent>& textEvents() const { return text_; }
     const std::string& typedText() const { return typed_; }
     int backspaces() const { return backspaces_; }
 
 private:
     bool down_ = false, up_ = false, held_ = false, back_ = false;
+    std::array<bool, kKeyCount> keys_{};
     Vec2 position_{};
     std::vector<TextEvent> text_;
     std::string typed_;

@@ -95,6 +95,34 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
             if (!input) break;
             if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
                 input->backPressed();
+            if (!e.key.repeat) {
+                switch (e.key.keysym.sym) {
+                    case SDLK_SPACE:
+                        input->keyPressed(Key::Space);
+                        break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER:
+                        input->keyPressed(Key::Return);
+                        break;
+                    case SDLK_TAB:
+                        input->keyPressed(Key::Tab);
+                        break;
+                    case SDLK_LEFT:
+                        input->keyPressed(Key::Left);
+                        break;
+                    case SDLK_RIGHT:
+                        input->keyPressed(Key::Right);
+                        break;
+                    case SDLK_UP:
+                        input->keyPressed(Key::Up);
+                        break;
+                    case SDLK_DOWN:
+                        input->keyPressed(Key::Down);
+                        break;
+                    default:
+                        break;
+                }
+            }
             if (e.key.keysym.sym == SDLK_BACKSPACE) input->keyboardBackspace();
             if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input->keyboardText("\n");
             break;

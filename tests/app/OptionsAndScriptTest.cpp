@@ -59,6 +59,9 @@ TEST(OptionsTest, BadOptionsGiveOneLineNamingTheOption) {
                                            {{"--record-scale", "0"}, "--record-scale"},
                                            {{"--record-scale", "1x"}, "--record-scale"},
                                            {{"--record-fps", "25"}, "--record-fps"},
+                                           {{"--trailer", "0"}, "--trailer"},
+                                           {{"--trailer", "3", "--trailer-lang", "FR"}, "--trailer-lang"},
+                                           {{"--trailer-lang", "GR"}, "--trailer-lang"},
                                            {{"--data-dir"}, "--data-dir"}}) {
         auto r = parseOptions(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
@@ -75,21 +78,27 @@ TEST(ScriptTest, ParsesEveryEventKind) {
         "20 key back\n"
         "30 pause\n"
         "31 resume\n"
-        "40 text FeedbackField hello there  world\n",
+        "40 text FeedbackField hello there  world\n"
+        "50 key space\n"
+        "51 move 10 20\n",
         "s.txt");
     ASSERT_EQ(r.error, "");
-    ASSERT_EQ(r.events.size(), 6u);
+    ASSERT_EQ(r.events.size(), 8u);
     EXPECT_EQ(r.events[0].kind, ScriptEvent::Kind::Press);  // sorted by frame
     EXPECT_EQ(r.events[0].name, "NextLevel");
     EXPECT_EQ(r.events[1].kind, ScriptEvent::Kind::Tap);
     EXPECT_FLOAT_EQ(r.events[1].position.y, 960.5f);
     EXPECT_EQ(r.events[2].kind, ScriptEvent::Kind::Back);
     EXPECT_EQ(r.events[5].text, "hello there  world");
+    EXPECT_EQ(r.events[6].kind, ScriptEvent::Kind::Key);
+    EXPECT_EQ(r.events[6].key, Key::Space);
+    EXPECT_EQ(r.events[7].kind, ScriptEvent::Kind::Move);
+    EXPECT_FLOAT_EQ(r.events[7].position.x, 10.f);
 }
 
 TEST(ScriptTest, MalformedLinesNameTheFileAndLine) {
-    for (const char* bad : {"x tap 1 2", "10 tap 1", "10 tap a b", "10 jump", "10 key home", "10", "-3 pause",
-                            "10 press", "10 pause now", "10 tap 1 2 3"}) {
+    for (const char* bad : {"x tap 1 2", "10 tap 1", "10 tap a b", "10 jump", "10 key home", "10 key", "10 move 1",
+                            "10", "-3 pause", "10 press", "10 pause now", "10 tap 1 2 3"}) {
         auto r = parseScript(std::string("1 pause\n") + bad + "\n", "in.txt");
         EXPECT_EQ(r.error.rfind("in.txt:2:", 0), 0u) << bad << " -> " << r.error;
         EXPECT_TRUE(r.events.empty());
