@@ -5,6 +5,11 @@
 //   BM_Box2DBare21     a bare Box2D 2.4 world with the same bodies and bounds, stepped alone
 //   BM_PlayVsBox2D     both, interleaved in blocks, reporting a/b as "ratio" (goal: <= 1.3);
 //                      /0 while the balls drop and tumble, /1 with the field at rest
+//   BM_LevelVsBox2D    the whole engine frame of the level (every phase of the scene, no
+//                      drawing) against the bare world, interleaved: /0 moving, /1 at rest
+//                      (goals: <= 1.15 moving, <= 3 at rest)
+//   BM_MapVsBox2D      the whole frame of the idle level map against the bare world at rest
+//                      (goal: <= 3)
 //   BM_Autoplay100     --autoplay 100 in-process: wall time per level won
 //
 // Both worlds run the same 2.5 s cycle from the spawn: the balls drop, tumble and pile up, then
@@ -236,6 +241,69 @@ void BM_PlayVsBox2D(benchmark::State& state) {
     state.counters["ratio"] = std::chrono::duration<double>(a).count() / std::chrono::duration<double>(b).count();
 }
 BENCHMARK(BM_PlayVsBox2D)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// Interleaves blocks of `a` and `b` frames and reports the per-frame times and their ratio.
+template <class A, class B, class Before>
+void Interleave(benchmark::State& state, A a, B b, Before before) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ta{}, tb{};
+    for (auto _ : state) {
+        before();
+        auto t0 = Clock::now();
+        for (int i = 0; i < kCycle; ++i) a();
+        auto t1 = Clock::now();
+        for (int i = 0; i < kCycle; ++i) b();
+        auto t2 = Clock::now();
+        ta += t1 - t0;
+        tb += t2 - t1;
+    }
+    const double frames = static_cast<double>(state.iterations()) * kCycle;
+    state.counters["game_us"] = std::chrono::duration<double, std::micro>(ta).count() / frames;
+    state.counters["box2d_us"] = std::chrono::duration<double, std::micro>(tb).count() / frames;
+    state.counters["ratio"] = std::chrono::duration<double>(ta).count() / std::chrono::duration<double>(tb).count();
+}
+
+void BM_LevelVsBox2D(benchmark::State& state) {
+    Level21 level;
+    Bare21 bare(level);
+    const bool settled = state.range(0) == 1;
+    if (settled)
+        for (int i = 0; i < 480; ++i) {
+            level.game.engine->frame(kDt);
+            bare.frame();
+        }
+    Interleave(
+        state, [&] { level.game.engine->frame(kDt); }, [&] { bare.frame(); },
+        [&] {
+            if (settled) return;
+            level.respawn();
+            bare.respawn();
+        });
+    state.counters["playing"] = level.bMS->isPlaying ? 1 : 0;
+    auto awake = [](const b2World& w) {
+        int n = 0;
+        for (const b2Body* b = w.GetBodyList(); b; b = b->GetNext()) n += b->IsAwake() && b->IsEnabled() ? 1 : 0;
+        return n;
+    };
+    state.counters["game_awake"] = awake(level.bMS->physics->box2d());
+    state.counters["box2d_awake"] = awake(bare.world);
+    state.counters["game_bodies"] = level.bMS->physics->box2d().GetBodyCount();
+}
+BENCHMARK(BM_LevelVsBox2D)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_MapVsBox2D(benchmark::State& state) {
+    std::unique_ptr<Bare21> bare;
+    {
+        Level21 level;
+        bare = std::make_unique<Bare21>(level);
+    }
+    for (int i = 0; i < 480; ++i) bare->frame();
+    PlayGame map;
+    map.frames(60);
+    Interleave(
+        state, [&] { map.engine->frame(kDt); }, [&] { bare->frame(); }, [] {});
+}
+BENCHMARK(BM_MapVsBox2D)->Unit(benchmark::kMillisecond);
 
 void BM_Autoplay100(benchmark::State& state) {
     for (auto _ : state) {

@@ -9,11 +9,13 @@ namespace qv {
 
 AnimatorTransition& AnimatorTransition::onTrigger(std::string_view trigger) {
     trigger_ = Animator::stringToHash(trigger);
+    triggerSlot_ = owner_->slotOf(*trigger_);
     return *this;
 }
 
 AnimatorTransition& AnimatorTransition::when(std::string_view parameter, AnimCompare op, double value) {
-    conditions_.push_back({Animator::stringToHash(parameter), op, value});
+    const int id = Animator::stringToHash(parameter);
+    conditions_.push_back({id, op, value, owner_->slotOf(id)});
     return *this;
 }
 
@@ -41,27 +43,36 @@ int Animator::stringToHash(std::string_view name) {
 }
 
 const Animator::Param* Animator::param(int id) const {
-    auto it = params_.find(id);
-    return it == params_.end() ? nullptr : &it->second;
+    auto it = slots_.find(id);
+    return it == slots_.end() ? nullptr : &params_[static_cast<size_t>(it->second)];
+}
+
+int Animator::slotOf(int id) {
+    // An unset parameter reads as a trigger that is not set: 0 and false, like a missing one.
+    auto [it, added] = slots_.try_emplace(id, static_cast<int>(params_.size()));
+    if (added) params_.emplace_back();
+    return it->second;
 }
 
 int Animator::declare(std::string_view name, Param::Kind kind) {
     const int id = stringToHash(name);
-    Param& p = params_[id];
+    Param& p = params_[static_cast<size_t>(slotOf(id))];
     if (p.name.empty()) p.name = std::string(name);
     p.kind = kind;
     return id;
 }
 
 void Animator::setTrigger(int id) {
-    Param& p = params_[id];
+    Param& p = params_[static_cast<size_t>(slotOf(id))];
     p.kind = Param::Kind::Trigger;
     p.b = true;
 }
 
 void Animator::resetTrigger(int id) {
-    auto it = params_.find(id);
-    if (it != params_.end() && it->second.kind == Param::Kind::Trigger) it->second.b = false;
+    auto it = slots_.find(id);
+    if (it == slots_.end()) return;
+    Param& p = params_[static_cast<size_t>(it->second)];
+    if (p.kind == Param::Kind::Trigger) p.b = false;
 }
 
 bool Animator::isTriggerSet(int id) const {
@@ -70,7 +81,7 @@ bool Animator::isTriggerSet(int id) const {
 }
 
 void Animator::setInteger(int id, int value) {
-    Param& p = params_[id];
+    Param& p = params_[static_cast<size_t>(slotOf(id))];
     p.kind = Param::Kind::Int;
     p.i = value;
 }
@@ -80,31 +91,33 @@ int Animator::getInteger(int id) const {
     return p && p->kind == Param::Kind::Int ? p->i : 0;
 }
 
-void Animator::setFloat(std::string_view name, float value) { params_[declare(name, Param::Kind::Float)].f = value; }
+void Animator::setFloat(std::string_view name, float value) {
+    params_[static_cast<size_t>(slotOf(declare(name, Param::Kind::Float)))].f = value;
+}
 
 float Animator::getFloat(std::string_view name) const {
     const Param* p = param(stringToHash(name));
     return p && p->kind == Param::Kind::Float ? p->f : 0.f;
 }
 
-void Animator::setBool(std::string_view name, bool value) { params_[declare(name, Param::Kind::Bool)].b = value; }
+void Animator::setBool(std::string_view name, bool value) {
+    params_[static_cast<size_t>(slotOf(declare(name, Param::Kind::Bool)))].b = value;
+}
 
 bool Animator::getBool(std::string_view name) const {
     const Param* p = param(stringToHash(name));
     return p && p->kind == Param::Kind::Bool && p->b;
 }
 
-double Animator::numeric(int id) const {
-    const Param* p = param(id);
-    if (!p) return 0;
-    switch (p->kind) {
+double Animator::numeric(const Param& p) const {
+    switch (p.kind) {
         case Param::Kind::Int:
-            return p->i;
+            return p.i;
         case Param::Kind::Float:
-            return p->f;
+            return p.f;
         case Param::Kind::Bool:
         case Param::Kind::Trigger:
-            return p->b ? 1 : 0;
+            return p.b ? 1 : 0;
     }
     return 0;
 }
@@ -144,6 +157,7 @@ const std::string& Animator::defaultState() const {
 
 AnimatorTransition& Animator::addTransition(std::string_view from, std::string_view to) {
     auto t = std::make_unique<AnimatorTransition>();
+    t->owner_ = this;
     t->from_ = require(from);
     t->to_ = require(to);
     transitions_.push_back(std::move(t));
@@ -152,6 +166,7 @@ AnimatorTransition& Animator::addTransition(std::string_view from, std::string_v
 
 AnimatorTransition& Animator::addAnyStateTransition(std::string_view to) {
     auto t = std::make_unique<AnimatorTransition>();
+    t->owner_ = this;
     t->to_ = require(to);
     transitions_.push_back(std::move(t));
     return *transitions_.back();
@@ -178,9 +193,12 @@ bool Animator::holds(const AnimatorTransition& t) const {
     if (t.from_ >= 0 ? t.from_ != current_ : (t.to_ == current_ && !t.toSelf_)) return false;
     // A small tolerance: frame times summed in floats land a hair short of the clip's end.
     if (t.hasExitTime_ && normalizedTime() + 1e-4f < t.exitTime_) return false;
-    if (t.trigger_ && !isTriggerSet(*t.trigger_)) return false;
+    if (t.trigger_) {
+        const Param& p = params_[static_cast<size_t>(t.triggerSlot_)];
+        if (p.kind != Param::Kind::Trigger || !p.b) return false;
+    }
     for (const auto& c : t.conditions_) {
-        const double v = numeric(c.parameter);
+        const double v = numeric(params_[static_cast<size_t>(c.slot)]);
         bool ok = false;
         switch (c.op) {
             case AnimCompare::Equals:
@@ -222,9 +240,19 @@ void Animator::enter(int index) {
 void Animator::update(float dt) {
     if (states_.empty()) return;
     if (current_ < 0) enter(default_);
-    for (const auto& t : transitions_) {
+    if (byStateFor_ != transitions_.size() || byState_.size() != states_.size()) {
+        byState_.assign(states_.size(), {});
+        for (const auto& t : transitions_)
+            for (size_t s = 0; s < states_.size(); ++s)
+                if (t->from_ < 0 || t->from_ == static_cast<int>(s)) byState_[s].push_back(t.get());
+        byStateFor_ = transitions_.size();
+    }
+    for (const AnimatorTransition* t : byState_[static_cast<size_t>(current_)]) {
         if (!holds(*t)) continue;
-        if (t->trigger_) resetTrigger(*t->trigger_);
+        if (t->trigger_) {
+            Param& p = params_[static_cast<size_t>(t->triggerSlot_)];
+            if (p.kind == Param::Kind::Trigger) p.b = false;
+        }
         // Leaving at the clip's end: make sure its last values were written, even when the
         // summed frame times fell a hair short of the length.
         const AnimationClip& clip = states_[static_cast<size_t>(current_)]->clip;

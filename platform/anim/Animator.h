@@ -50,10 +50,13 @@ private:
         int parameter;
         AnimCompare op;
         double value;
+        int slot;  // where the animator keeps the parameter
     };
+    Animator* owner_ = nullptr;
     int from_ = -1;  // -1: any state
     int to_ = 0;
     std::optional<int> trigger_;
+    int triggerSlot_ = -1;
     std::vector<Condition> conditions_;
     bool hasExitTime_ = false;
     float exitTime_ = 1;
@@ -130,18 +133,26 @@ private:
         float f = 0;
         bool b = false;
     };
+    friend class AnimatorTransition;
     int indexOf(std::string_view name) const;
     int require(std::string_view name) const;
     int declare(std::string_view name, Param::Kind kind);
     const Param* param(int id) const;
-    double numeric(int id) const;
+    /// The slot of a parameter, made (unset) when it does not exist yet; slots never move.
+    int slotOf(int id);
+    double numeric(const Param& p) const;
     bool holds(const AnimatorTransition& t) const;
     void enter(int index);
     void advance(float dt);
 
     std::vector<std::unique_ptr<AnimatorState>> states_;
     std::vector<std::unique_ptr<AnimatorTransition>> transitions_;
-    std::unordered_map<int, Param> params_;
+    std::unordered_map<int, int> slots_;
+    std::vector<Param> params_;
+    /// The transitions that may leave each state, in the order they were added (any-state ones
+    /// included), rebuilt when a transition is added.
+    std::vector<std::vector<const AnimatorTransition*>> byState_;
+    size_t byStateFor_ = 0;
     std::vector<std::function<void(const std::string&)>> listeners_;
     int default_ = 0;
     int current_ = -1;  // -1 until the first step enters the default state

@@ -35,9 +35,15 @@ void Collider2D::destroyOwnBody() {
 
 void Collider2D::sync() {
     // The body found last time stays until it goes away (forgetBody clears it).
-    RigidBody2D* rb = rigidBody_ ? rigidBody_ : object().get<RigidBody2D>();
+    RigidBody2D* rb = rigidBody_;
+    if (!rb && noBodyAmong_ != object().components().size()) {
+        // Components are only ever added: a search that found none holds until one is.
+        rb = object().get<RigidBody2D>();
+        if (!rb) noBodyAmong_ = object().components().size();
+    }
     if (rb && !rb->body_) rb = nullptr;
     b2Body* target = nullptr;
+    Affine world{};
     if (rb) {
         if (ownBody_) {
             destroyFixture();
@@ -58,12 +64,13 @@ void Collider2D::sync() {
         target = ownBody_;
         const bool on = object().activeInHierarchy();
         if (ownBody_->IsEnabled() != on) ownBody_->SetEnabled(on);
-        const Vec3 p = object().worldPosition();
-        const float angle = object().worldMatrix().rotationDegrees();
+        world = object().worldMatrix();
+        const Vec2 p{world.tx, world.ty};
+        const float angle = world.rotationDegrees();
         if (std::abs(p.x - ownSynced_.x) > 1e-5f || std::abs(p.y - ownSynced_.y) > 1e-5f ||
             std::abs(angle - ownSyncedAngle_) > 1e-3f) {
             ownBody_->SetTransform(b2Vec2(p.x, p.y), angle * b2_pi / 180.f);
-            ownSynced_ = p.xy();
+            ownSynced_ = p;
             ownSyncedAngle_ = angle;
         }
     }
@@ -79,7 +86,7 @@ void Collider2D::sync() {
         return;
     }
     // Shapes follow the world scale relative to the body (balls grow when selected).
-    const Affine m = rb && rb->syncMatrixValid_ ? rb->syncMatrix_ : object().worldMatrix();
+    const Affine m = rb && rb->syncMatrixValid_ ? rb->syncMatrix_ : rb ? object().worldMatrix() : world;
     const Vec2 scale{m.scaleX(), m.scaleY()};
     const float density = rb ? rb->mass / std::max(1e-4f, area(scale)) : 0.f;
     const bool rebuild = !fixture_ || std::abs(scale.x - builtScale_.x) > 1e-4f ||

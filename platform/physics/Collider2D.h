@@ -43,6 +43,8 @@ private:
 
     PhysicsWorld* world_;
     RigidBody2D* rigidBody_ = nullptr;
+    /// How many components the object had when it was last found to have no rigid body.
+    size_t noBodyAmong_ = 0;
     b2Body* body_ = nullptr;
     b2Body* ownBody_ = nullptr;
     b2Fixture* fixture_ = nullptr;

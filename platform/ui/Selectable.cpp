@@ -12,9 +12,16 @@ bool Selectable::isInteractable() const {
 
 Graphic* Selectable::tintTarget() {
     if (targetGraphic) return targetGraphic;
-    for (auto& c : object().components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g != this && !dynamic_cast<Selectable*>(g)) return g;
-    return this;
+    const auto& components = object().components();
+    if (foundTarget_ && foundAmong_ == components.size()) return foundTarget_;
+    foundTarget_ = this;
+    foundAmong_ = components.size();
+    for (auto& c : components)
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g != this && !dynamic_cast<Selectable*>(g)) {
+            foundTarget_ = g;
+            break;
+        }
+    return foundTarget_;
 }
 
 void Selectable::OnAnimate(float) {

@@ -43,6 +43,9 @@ protected:
 private:
     Graphic* tintTarget();
     bool pressed_ = false;
+    // The graphic found on the object, kept until a component is added to it (none go away).
+    Graphic* foundTarget_ = nullptr;
+    size_t foundAmong_ = 0;
 };
 
 }  // namespace qv

@@ -116,6 +116,21 @@ TEST_F(AnimatorTest, IntegerConditionsSelectTheState) {
     }
 }
 
+TEST_F(AnimatorTest, TransitionsAndStatesAddedAfterStepsAreTaken) {
+    twoStates();
+    frames(2);
+    anim->addState("C");
+    anim->addTransition("A", "C").when("Mode", AnimCompare::Equals, 3);
+    anim->setInteger("Mode", 3);
+    frames(1);
+    EXPECT_EQ(anim->currentState(), "C");
+    anim->addAnyStateTransition("A").onTrigger("Home");
+    anim->setTrigger("Home");
+    frames(1);
+    EXPECT_EQ(anim->currentState(), "A");
+    EXPECT_FALSE(anim->isTriggerSet("Home"));
+}
+
 TEST_F(AnimatorTest, AnyStateTransitionSkipsItsOwnStateUnlessAllowed) {
     anim->addState("Idle");
     anim->addState("Flash").clip.event(0, [] {});

@@ -196,6 +196,21 @@ TEST_F(UiTest, PressOnAChildGraphicReachesTheButtonAndPressTintsIt) {
     EXPECT_EQ(b.object().get<Image>()->tint, b.normalColor);
 }
 
+TEST_F(UiTest, AnImageAddedToAButtonLaterIsTheOneTinted) {
+    Object& o = element(canvas, "Late", {0, 0}, {100, 100});
+    Button& b = o.add<Button>();
+    b.pressedColor = Color{0.5f, 0.5f, 0.5f, 1};
+    input.pointerPressed({0, 0});
+    frame();
+    EXPECT_EQ(b.tint, b.pressedColor);  // no other graphic yet: the control tints itself
+    Image& image = o.add<Image>(Image::Shape::Rect, Color{1, 0, 0, 1});
+    frame();
+    EXPECT_EQ(image.tint, b.pressedColor);
+    input.pointerReleased({0, 0});
+    frame();
+    EXPECT_EQ(image.tint, b.normalColor);
+}
+
 TEST_F(UiTest, HandlerThatOpensAPopupDoesNotClickItInTheSameFrame) {
     Object& popup = element(scene.addRoot("Popups"), "Popup", {0, 0}, {600, 600});
     popup.add<Image>();
