@@ -248,11 +248,14 @@ void buildPlayScreen(MainSceneParts& parts, BubbleManager& bMS) {
     backdrop.cornerRadius = 54;
     bMS.iconBgRend = &backdrop;
     bMS.iconBgColor = Color::rgb(255, 170, 60);
+    // A long subject shrinks to fit the pill, down to a size still easy to read.
     Label& shadow = label(titleBox, "TitleB", "", 58, Color{0, 0, 0, 0.3f}, {3, -4}, {720, 100});
     shadow.wrap = false;
+    shadow.minFontSize = 42;
     bMS.titleBTMP = &shadow;
     Label& title = label(titleBox, "Title", "", 58, Color{1, 1, 1, 1}, {0, 0}, {720, 100});
     title.wrap = false;
+    title.minFontSize = 42;
     bMS.titleTMP = &title;
 
     Button& pause = roundButton(screen, "PauseGame", {-446, 868}, 116, Color::rgb(86, 112, 220));

@@ -65,6 +65,9 @@ inline Card card(Markers& items, Object& host, const std::string& name, Vec2 siz
                             : kit::text(content, "Title", "", 54, kWhite, {0, top - 76}, titleBox);
     t.outline = true;
     t.outlineColor = kBandBottom;
+    // One line in the band: a long title shrinks a little rather than wrapping out of it.
+    t.wrap = false;
+    t.minFontSize = 42;
     c.title = &t;
     if (closeAction) {
         Object& close = kit::node(content, "TrigClose", {size.x / 2 - 68, top - 40}, {112, 112});

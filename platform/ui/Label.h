@@ -30,11 +30,25 @@ public:
     bool outline = false;
     Color outlineColor{0, 0, 0, 1};
     float outlineWidth = 3;
+    /// Above 0 (and below fontSize): a text too big for the rectangle is drawn at the largest
+    /// size down to this one at which it fits; below it, it is drawn at this size anyway.
+    float minFontSize = 0;
 
     void draw(Painter& painter, const Affine& toCanvas, float alpha) override;
     TextStyle style() const;
     /// Width and height the text takes as laid out in the current rectangle.
     Vec2 preferredSize(FontSource& fonts) const;
+    /// The size the text is drawn at: fontSize, or smaller (not below minFontSize) to fit.
+    float fittedFontSize(FontSource& fonts) const;
+    /// The text, laid out at `size`, stays inside the rectangle: no line wider than it (and no
+    /// word broken across lines), all lines within its height.
+    bool fitsAt(FontSource& fonts, float size) const;
+
+private:
+    // The last fit, so a label is not measured again every frame.
+    mutable std::string fittedText_;
+    mutable float fittedFor_[3] = {-1, -1, -1};  // font size, width, height
+    mutable float fitted_ = 0;
 };
 
 }  // namespace qv

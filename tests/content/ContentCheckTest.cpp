@@ -66,7 +66,7 @@ struct Fixture {
         levels["GR"][0] = {"Η φύση", {"νερό", "γη", "δέντρο", "βουνό"}};
         for (const char* lang : {"EN", "GR"}) {
             auto& t = tables[lang];
-            for (int i = 0; i < 127; ++i) t.push_back(std::string(lang) + " text " + std::to_string(i));
+            for (int i = 0; i < 127; ++i) t.push_back(std::string(lang) + std::to_string(i));
         }
         auto& te = tables["EN"];
         te[115] = "Tap '", te[116] = "fi", te[117] = "Now tap '", te[118] = "sh", te[120] = "cat";
@@ -255,6 +255,31 @@ INSTANTIATE_TEST_SUITE_P(
                            "text 116 \"γη\" is a whole word"},
                 BrokenCase{"TutorialStepDoesNotNameThePiece", [](Fixture& f) { f.tables["EN"][119] = "Tap the ball"; },
                            "should name the third piece \"cat\""},
+                BrokenCase{"RudeBall", [](Fixture& f) { f.level("EN", 40).words[0] = "cockpit"; },
+                           "(level 40): word \"cockpit\" cut cock|pit gives the ball \"cock\", which reads as a rude"},
+                BrokenCase{"RudeBallGreek", [](Fixture& f) { f.level("GR", 40).words[0] = "κωλοτούμπα"; },
+                           "word \"κωλοτούμπα\" cut κωλο|τού|μπα gives the ball \"κωλο\""},
+                BrokenCase{"RudeBallOnlyInACutTheLevelMakes",
+                           // Dickens is cut Dic|ke|ns or Dick|ens from level 6 on, Dic|kens before.
+                           [](Fixture& f) {
+                               f.level("EN", 3).words[0] = "Dickens";
+                               f.level("EN", 6).words[0] = "Dickens";
+                           },
+                           "(level 6): word \"Dickens\" cut Dick|ens gives the ball \"Dick\""},
+                BrokenCase{"TitleTooWide",
+                           [](Fixture& f) { f.level("GR", 70).subject = "Πράγματα που φουσκώνουν και ξεφουσκώνουν"; },
+                           "(level 70): subject \"Πράγματα που φουσκώνουν και ξεφουσκώνουν\" does not fit the play "
+                           "screen's title"},
+                BrokenCase{"ButtonTextWraps", [](Fixture& f) { f.tables["GR"][7] = "Όχι, ευχαριστώ πολύ"; },
+                           "Translations/GR.json element 7: \"Όχι, ευχαριστώ πολύ\" does not fit its label "
+                           "PopupCanvas/Popups/QuitPopup/Card/TrigClose/Label (3 lines"},
+                BrokenCase{"PopupBodyTooLong",
+                           [](Fixture& f) {
+                               std::string body;
+                               for (int i = 0; i < 30; ++i) body += "Please check your connection. ";
+                               f.tables["EN"][76] = body;
+                           },
+                           "element 76: \"Please check your connection."},
                 BrokenCase{"TablesDiffer", [](Fixture& f) { f.tables["GR"].push_back("Επιπλέον"); },
                            "the text tables differ in length (EN 127, GR 128)"},
                 BrokenCase{"EmptyText", [](Fixture& f) { f.tables["EN"][50] = " "; },
@@ -305,6 +330,28 @@ TEST_F(ContentCheckTest, StrandableLevelsAreReportedAndFailOnlyWhenStrict) {
     const CheckRun strict = runChecker("'" + dir_.string() + "' --strict-strandable");
     EXPECT_EQ(strict.exitCode, 1) << strict.output;
     EXPECT_NE(strict.output.find("FAILED: 1 strandable level(s)"), std::string::npos) << strict.output;
+}
+
+TEST_F(ContentCheckTest, ReportsTheCurveNearDuplicatesAndEqualNeighbours) {
+    Fixture f;
+    // World 5 gets longer words and names: its curve line shows them.
+    for (int l = 800; l < 1000; ++l)
+        f.level("EN", l).words = {"Athens",    "Berlin",      "Madrid",       "telescope", "microscope",
+                                  "periscope", "stethoscope", "kaleidoscope", "horoscope", "gyroscope"};
+    // papaya is cut pa|pa|ya by the Normal rule (3 pieces of a 6-letter word).
+    f.level("EN", 30).words[0] = "papaya";
+    const CheckRun r = check(f, "--report");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    // Levels 1-799 share their ten fruits, levels 800-999 their ten words.
+    EXPECT_NE(r.output.find("near-duplicate subjects (8 or more words in common): 338701"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("levels 1 and 2: 10 (apple, banana"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("    world 1 (0-199):      200   1994        0 ( 0.0%)         5.20"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("    world 5 (800-999):      200   2000      600 (30.0%)         8.70"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("level 30: papaya pa|pa|ya"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("level 30: papaya pap|aya"), std::string::npos) << r.output;
 }
 
 TEST_F(ContentCheckTest, BadCommandLines) {

@@ -1,14 +1,19 @@
 #include "tools/content_check/ContentChecker.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
 #include "platform/text/Text.h"
 #include "play/LevelWords.h"
+#include "tools/content_check/LabelRules.h"
 #include "tools/content_check/Speller.h"
+#include "tools/content_check/TextFit.h"
 
 namespace qv::content {
 namespace {
@@ -93,6 +98,14 @@ int ContentChecker::strandableCount() const {
 }
 
 void ContentChecker::run() {
+    std::unique_ptr<TextFit> fit;
+    if (options_.measureTexts) {
+        fit = std::make_unique<TextFit>();
+        if (!fit->ok()) {
+            error("text fit", fit->error());
+            fit.reset();
+        }
+    }
     for (const Language& language : languages()) {
         LanguageData data;
         data.language = &language;
@@ -105,6 +118,10 @@ void ContentChecker::run() {
         checkSubjects(data, summary);
         checkSpelling(data, summary);
         checkTutorial(data);
+        checkLabels(data, summary);
+        findNearDuplicates(data, summary);
+        measureCurve(data, summary);
+        if (fit) checkTextFit(data, summary, *fit);
         if (options_.findStrandable) findStrandable(data, summary);
         data_.push_back(std::move(data));
         summaries_.push_back(std::move(summary));
@@ -430,6 +447,158 @@ void ContentChecker::findStrandable(const LanguageData& data, LanguageSummary& s
     }
 }
 
+void ContentChecker::checkLabels(const LanguageData& data, LanguageSummary& summary) {
+    const Language& lang = *data.language;
+    for (int level = 0; level < kLevels; ++level) {
+        const auto& s = data.levels[static_cast<size_t>(level)];
+        if (!s) continue;
+        const auto difficulty = LevelWords::difficultyFor(level);
+        for (const std::string& w : s->words) {
+            if (w.empty()) continue;
+            for (const auto& cut : allowedCuts(w, difficulty)) {
+                for (const std::string& piece : cut) {
+                    const std::string rude = rudeReading(piece, lang);
+                    if (!rude.empty())
+                        error(levelPlace(lang, level), "word " + inQuotes(w) + " cut " + join(cut, "|") +
+                                                           " gives the ball " + inQuotes(piece) +
+                                                           ", which reads as a rude word; choose another word");
+                }
+                for (size_t i = 0; i + 1 < cut.size(); ++i)
+                    if (comparisonKey(cut[i]) == comparisonKey(cut[i + 1])) {
+                        summary.equalNeighbours.push_back({level, w, cut});
+                        break;
+                    }
+            }
+        }
+    }
+}
+
+void ContentChecker::findNearDuplicates(const LanguageData& data, LanguageSummary& summary) {
+    // Words as numbers, each subject's as a sorted list: the pairs are many, the words few.
+    std::map<std::string, int> ids;
+    std::vector<std::string> names;
+    std::vector<std::vector<int>> keys(kLevels);
+    std::vector<int> uses;
+    for (int level = 0; level < kLevels; ++level) {
+        const auto& s = data.levels[static_cast<size_t>(level)];
+        if (!s) continue;
+        auto& k = keys[static_cast<size_t>(level)];
+        for (const std::string& w : s->words) {
+            const auto [it, fresh] = ids.emplace(comparisonKey(w), static_cast<int>(names.size()));
+            if (fresh) {
+                names.push_back(it->first);
+                uses.push_back(0);
+            }
+            k.push_back(it->second);
+        }
+        std::sort(k.begin(), k.end());
+        k.erase(std::unique(k.begin(), k.end()), k.end());
+        for (const int id : k) ++uses[static_cast<size_t>(id)];
+    }
+    std::vector<int> shared;
+    for (int a = 0; a < kLevels; ++a)
+        for (int b = a + 1; b < kLevels; ++b) {
+            const auto& ka = keys[static_cast<size_t>(a)];
+            const auto& kb = keys[static_cast<size_t>(b)];
+            shared.clear();
+            std::set_intersection(ka.begin(), ka.end(), kb.begin(), kb.end(), std::back_inserter(shared));
+            if (static_cast<int>(shared.size()) < kNearDuplicateShared) continue;
+            NearDuplicate d{a, b, static_cast<int>(shared.size()), {}};
+            // The words of the first pairs, for the report; the count of the rest.
+            if (summary.nearDuplicates.size() < kListedPairs)
+                for (const int id : shared) d.shared.push_back(names[static_cast<size_t>(id)]);
+            std::sort(d.shared.begin(), d.shared.end());
+            summary.nearDuplicates.push_back(std::move(d));
+        }
+    for (size_t id = 0; id < names.size(); ++id)
+        if (uses[id] > kWornOutSubjects) summary.wornOut.emplace_back(names[id], uses[id]);
+    std::sort(summary.wornOut.begin(), summary.wornOut.end(),
+              [](const auto& x, const auto& y) { return x.second != y.second ? x.second > y.second : x < y; });
+}
+
+void ContentChecker::measureCurve(const LanguageData& data, LanguageSummary& summary) {
+    summary.worlds.assign(kWorlds, {});
+    std::vector<double> letters(kWorlds, 0), balls(kWorlds, 0);
+    std::vector<int> levels(kWorlds, 0);
+    for (int level = 0; level < kLevels; ++level) {
+        const auto& s = data.levels[static_cast<size_t>(level)];
+        if (!s || s->words.empty()) continue;
+        const auto world = static_cast<size_t>(level / kLevelsPerWorld);
+        WorldCurve& c = summary.worlds[world];
+        ++c.subjects;
+        const auto difficulty = LevelWords::difficultyFor(level);
+        std::vector<double> pieces;  // expected balls of each word
+        for (const std::string& w : s->words) {
+            const auto len = static_cast<int>(text::length16(w));
+            ++c.words;
+            letters[world] += len;
+            if (startsWithCapital(w)) ++c.properNouns;
+            const auto counts = LevelWords::possiblePieceCounts(len, difficulty);
+            double sum = 0;
+            for (const int p : counts) sum += p;
+            pieces.push_back(counts.empty() ? 1.0 : sum / static_cast<double>(counts.size()));
+        }
+        // Every window of the level's word count is equally likely.
+        const size_t total = pieces.size();
+        const size_t n =
+            std::min(total, static_cast<size_t>(LevelWords::wordCount(LevelWords::wordDifficultyFor(level))));
+        double expected = 0;
+        for (size_t start = 0; start < total; ++start)
+            for (size_t j = 0; j < n; ++j) expected += pieces[(start + j) % total];
+        balls[world] += expected / static_cast<double>(total);
+        ++levels[world];
+    }
+    for (size_t w = 0; w < summary.worlds.size(); ++w) {
+        WorldCurve& c = summary.worlds[w];
+        if (c.words) c.meanWordLength = letters[w] / c.words;
+        if (levels[w]) c.meanBalls = balls[w] / levels[w];
+    }
+}
+
+void ContentChecker::checkTextFit(const LanguageData& data, LanguageSummary& summary, TextFit& fit) {
+    const Language& lang = *data.language;
+    char buf[200];
+    for (int level = 0; level < kLevels; ++level) {
+        const auto& s = data.levels[static_cast<size_t>(level)];
+        if (!s || s->subject.empty()) continue;
+        const Fit f = fit.title(s->subject);
+        if (f.size < f.fontSize) ++summary.titlesShrunk;
+        const float full = f.size < f.fontSize ? f.width * f.fontSize / f.size : f.width;
+        if (full > summary.widestTitleWidth) {
+            summary.widestTitleWidth = full;
+            summary.widestTitle = s->subject;
+        }
+        if (!f.fits) {
+            std::snprintf(buf, sizeof buf,
+                          "%.0f units wide at the smallest title size %.0f; the title label holds %.0f",
+                          static_cast<double>(f.width), static_cast<double>(f.size), static_cast<double>(f.boxWidth));
+            error(levelPlace(lang, level),
+                  "subject " + inQuotes(s->subject) + " does not fit the play screen's title: " + buf + "; shorten it");
+        }
+    }
+    if (!data.table) return;
+    auto report = [&](const std::vector<TextFit::Marked>& measured) {
+        for (const auto& m : measured) {
+            ++summary.textsMeasured;
+            if (m.fit.fits) continue;
+            const Fit& f = m.fit;
+            std::snprintf(buf, sizeof buf, " (%d line%s at size %.0f, widest %.0f, %.0f high, in a box %.0f x %.0f)%s",
+                          f.lines, f.lines == 1 ? "" : "s", static_cast<double>(f.size), static_cast<double>(f.width),
+                          static_cast<double>(f.height), static_cast<double>(f.boxWidth),
+                          static_cast<double>(f.boxHeight),
+                          f.onButton && f.lines > 1 ? "; a button's text stays on one line" : "");
+            error(tableName(lang) + " element " + std::to_string(m.element),
+                  inQuotes((*data.table)[static_cast<size_t>(m.element)]) + " does not fit its label " + m.fit.label +
+                      buf);
+        }
+    };
+    report(fit.markedLabels(*data.table));
+    std::vector<std::string> missing;
+    report(fit.fixedTexts(*data.table, missing));
+    if (&lang == &languages().front())
+        for (const auto& path : missing) warn("text fit", "no label " + path + " in the main scene to measure in");
+}
+
 void ContentChecker::printSummary(std::ostream& out) const {
     for (const auto& s : summaries_) {
         out << s.code << ": " << s.pageFiles << "/" << kPages << " page files, " << s.subjects << " subjects, "
@@ -446,6 +615,45 @@ void ContentChecker::printSummary(std::ostream& out) const {
         for (const auto& l : s.strandable) levels.push_back(std::to_string(l.level));
         out << "  strandable levels: " << s.strandable.size() << (levels.empty() ? "" : " (" + join(levels, ", ") + ")")
             << (s.strandSearchIncomplete ? " (search incomplete on some levels)" : "") << "\n";
+        if (!s.worlds.empty()) {
+            out << "  curve by world (levels):  subjects  words  proper nouns  mean word length  balls per level\n";
+            char line[160];
+            for (size_t w = 0; w < s.worlds.size(); ++w) {
+                const WorldCurve& c = s.worlds[w];
+                std::snprintf(line, sizeof line, "    world %zu (%d-%d): %8d %6d %8d (%4.1f%%) %12.2f %16.2f\n", w + 1,
+                              static_cast<int>(w) * kLevelsPerWorld, static_cast<int>(w + 1) * kLevelsPerWorld - 1,
+                              c.subjects, c.words, c.properNouns, c.words ? 100.0 * c.properNouns / c.words : 0.0,
+                              c.meanWordLength, c.meanBalls);
+                out << line;
+            }
+        }
+        out << "  near-duplicate subjects (" << kNearDuplicateShared
+            << " or more words in common): " << s.nearDuplicates.size() << "\n";
+        constexpr size_t kListed = kListedPairs;
+        for (size_t i = 0; i < s.nearDuplicates.size() && i < kListed; ++i) {
+            const auto& d = s.nearDuplicates[i];
+            out << "    levels " << d.levelA << " and " << d.levelB << ": " << d.count << " (" << join(d.shared, ", ")
+                << ")\n";
+        }
+        if (s.nearDuplicates.size() > kListed) out << "    and " << s.nearDuplicates.size() - kListed << " more\n";
+        out << "  worn-out words (in more than " << kWornOutSubjects << " subjects): " << s.wornOut.size() << "\n";
+        if (!s.wornOut.empty()) {
+            std::vector<std::string> items;
+            for (const auto& [word, n] : s.wornOut)
+                if (items.size() < kListed) items.push_back(word + " " + std::to_string(n));
+            out << "    " << join(items, ", ") << "\n";
+        }
+        out << "  cuts with two equal neighbouring pieces (joining them leaves two equal balls): "
+            << s.equalNeighbours.size() << "\n";
+        for (size_t i = 0; i < s.equalNeighbours.size() && i < kListed; ++i) {
+            const auto& e = s.equalNeighbours[i];
+            out << "    level " << e.level << ": " << e.word << " " << join(e.cut, "|") << "\n";
+        }
+        if (s.equalNeighbours.size() > kListed) out << "    and " << s.equalNeighbours.size() - kListed << " more\n";
+        if (s.textsMeasured || s.titlesShrunk || !s.widestTitle.empty())
+            out << "  titles shrunk to fit the play screen: " << s.titlesShrunk << "; widest "
+                << inQuotes(s.widestTitle) << " (" << static_cast<int>(s.widestTitleWidth + 0.5f)
+                << " at the full size); texts measured in their labels: " << s.textsMeasured << "\n";
         out << "  cross-word spellings (pieces of different words spelling another; harmless unless strandable): "
             << s.crossSpellings.size() << "\n";
         for (const auto& [level, c] : s.crossSpellings) {

@@ -18,6 +18,7 @@
 namespace qv::content {
 
 class Speller;
+class TextFit;
 
 constexpr int kPages = 50;
 constexpr int kSubjectsPerPage = 20;
@@ -27,6 +28,12 @@ constexpr int kTutorialWords = 4;
 /// The tutorial's three ball labels and the step text that names the third one.
 constexpr int kTutorialPieces[3] = {116, 118, 120};
 constexpr int kTutorialThirdStep = 119;
+constexpr int kWorlds = 5;
+constexpr int kLevelsPerWorld = kLevels / kWorlds;
+/// Two subjects sharing this many words are near-duplicates.
+constexpr int kNearDuplicateShared = 8;
+/// A word in more subjects than this is worn out.
+constexpr int kWornOutSubjects = 8;
 
 /// Text elements the game's code asks for by number; both tables must fill every one.
 const std::vector<int>& requiredTextElements();
@@ -34,6 +41,31 @@ const std::vector<int>& requiredTextElements();
 struct Finding {
     std::string where;  // file and place ("J_EN/3.json #5 (level 65)")
     std::string what;
+};
+
+/// The numbers of one world (ten map pages, 200 levels) that make its difficulty.
+struct WorldCurve {
+    int subjects = 0;
+    int words = 0;
+    int properNouns = 0;        // words written with a capital
+    double meanWordLength = 0;  // UTF-16 units, over every word of the world's subjects
+    double meanBalls = 0;       // balls per level, averaged over every window and cut
+};
+
+/// Two subjects of one language with many words in common.
+struct NearDuplicate {
+    int levelA = 0, levelB = 0;
+    int count = 0;                    // words in common
+    std::vector<std::string> shared;  // which (for the pairs the report lists)
+};
+/// The report lists this many near-duplicate pairs (and equal-neighbour cuts) in full.
+constexpr size_t kListedPairs = 100;
+
+/// A cut whose two neighbouring pieces read the same: joining them leaves two equal balls.
+struct EqualNeighbours {
+    int level = 0;
+    std::string word;
+    std::vector<std::string> cut;
 };
 
 struct StrandableLevel {
@@ -58,6 +90,15 @@ struct LanguageSummary {
     std::vector<std::pair<int, CrossSpelling>> crossSpellings;
     bool strandSearchIncomplete = false;
     int tableLength = -1;
+    std::vector<WorldCurve> worlds;
+    std::vector<NearDuplicate> nearDuplicates;
+    /// Words used by more than kWornOutSubjects subjects, with how many.
+    std::vector<std::pair<std::string, int>> wornOut;
+    std::vector<EqualNeighbours> equalNeighbours;
+    int titlesShrunk = 0;
+    std::string widestTitle;
+    float widestTitleWidth = 0;  // at the full size
+    int textsMeasured = 0;
 };
 
 class ContentChecker final {
@@ -66,6 +107,8 @@ public:
         std::filesystem::path contentDir;
         std::filesystem::path dictionaryDir = "/usr/share/hunspell";
         bool findStrandable = true;
+        /// Measure titles and texts in the game's own labels (needs the fonts).
+        bool measureTexts = true;
     };
 
     explicit ContentChecker(Options options);
@@ -100,6 +143,10 @@ private:
     void checkTutorial(const LanguageData& data);
     void checkTables();
     void findStrandable(const LanguageData& data, LanguageSummary& summary);
+    void checkLabels(const LanguageData& data, LanguageSummary& summary);
+    void findNearDuplicates(const LanguageData& data, LanguageSummary& summary);
+    void measureCurve(const LanguageData& data, LanguageSummary& summary);
+    void checkTextFit(const LanguageData& data, LanguageSummary& summary, TextFit& fit);
 
     static std::string levelPlace(const Language& language, int level);
 

@@ -120,6 +120,11 @@ std::vector<std::string> titleProblems(const std::string& title) {
     return out;
 }
 
+bool startsWithCapital(const std::string& word) {
+    const std::vector<char32_t> cps = codePoints(word);
+    return !cps.empty() && (u_isupper(static_cast<UChar32>(cps[0])) || u_istitle(static_cast<UChar32>(cps[0])));
+}
+
 std::string comparisonKey(const std::string& s) { return text::toLower(text::toNfc(s)); }
 
 }  // namespace qv::content

@@ -34,6 +34,9 @@ std::vector<std::string> titleProblems(const std::string& title);
 /// The form two words or titles are compared in for duplicates: NFC, lower case.
 std::string comparisonKey(const std::string& s);
 
+/// The word starts with a capital letter (a name).
+bool startsWithCapital(const std::string& word);
+
 /// "'x' (U+0078)": a character shown with its code point, for reports.
 std::string describeChar(char32_t c);
 
