@@ -23,17 +23,15 @@ const std::vector<std::string>& rudeLabels(const Language& language) {
     // own: swear words, body parts and sex words, slurs. Short, common words that are mostly
     // innocent ("ass" in glass, "hell" in shell) are left out; so are body words of everyday use.
     static const std::vector<std::string> en = {
-        "anal",  "anus",  "arse",  "bitch", "boob",  "boobs", "butt", "cock",  "crap",  "cum",
-        "cunt",  "damn",  "dick",  "dildo", "dyke",  "fag",   "fuck", "homo",  "jizz",  "kkk",
-        "nazi",  "nigga", "penis", "piss",  "poop",  "porn",  "prick", "pube", "pubes", "rape",
-        "scrotum", "sex", "shit",  "slag",  "slut",  "spunk", "tit",  "tits",  "titty", "turd",
-        "twat",  "vagina", "wank", "whore", "willy"};
+        "anal", "anus",  "arse",  "bitch", "boob",  "boobs",  "butt",    "cock",  "crap", "cum",   "cunt",  "damn",
+        "dick", "dildo", "dyke",  "fag",   "fuck",  "homo",   "jizz",    "kkk",   "nazi", "nigga", "penis", "piss",
+        "poop", "porn",  "prick", "pube",  "pubes", "rape",   "scrotum", "sex",   "shit", "slag",  "slut",  "spunk",
+        "tit",  "tits",  "titty", "turd",  "twat",  "vagina", "wank",    "whore", "willy"};
     // Greek, without accents and with σ for the final ς, as labelKey compares them.
     static const std::vector<std::string> gr = {
-        "αρχιδι", "αρχιδια", "γαμω",   "γαμησι", "γαμημενο", "καυλα",  "καυλι",  "κλανια",
-        "κωλο",   "κωλοσ",   "κωλοι",  "μαλακα", "μαλακασ",  "μαλακια", "μουνι", "μουνια",
-        "πουστη", "πουστησ", "πουτανα", "πουτσα", "σκατα",   "σκατο",  "ψωλη",   "καριολα",
-        "τσουλα", "βυζι",    "βυζια",  "πεοσ",   "σεξ"};
+        "αρχιδι", "αρχιδια", "γαμω",    "γαμησι",  "γαμημενο", "καυλα",  "καυλι",  "κλανια",  "κωλο",    "κωλοσ",
+        "κωλοι",  "μαλακα",  "μαλακασ", "μαλακια", "μουνι",    "μουνια", "πουστη", "πουστησ", "πουτανα", "πουτσα",
+        "σκατα",  "σκατο",   "ψωλη",    "καριολα", "τσουλα",   "βυζι",   "βυζια",  "πεοσ",    "σεξ"};
     return language.greek ? gr : en;
 }
 
