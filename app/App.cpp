@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/DesktopServices.h"
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/Script.h"
@@ -41,6 +42,7 @@ int runApp(int argc, char** argv) {
         o.dataDir = dirs.dataDir;
         o.cacheDir = dirs.cacheDir;
     }
+    if (o.deliverReminders) return deliverRemindersCommand(o);
     std::vector<ScriptEvent> events;
     if (!o.script.empty()) {
         std::ifstream in(o.script);

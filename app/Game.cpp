@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/AutoPlayer.h"
+#include "app/DesktopServices.h"
 #include "app/Scenes.h"
 #include "app/TrailerMode.h"
 #include "boot/GameServicesInit.h"
@@ -81,6 +82,8 @@ Game::Game(Options options, std::vector<ScriptEvent> script)
     context_.urls = urls_.get();
     context_.fonts = fonts_.get();
     context_.audio = audio_.get();
+    services_ = std::make_unique<DesktopServices>(options_, *storage_, *clock_);
+    services_->install(context_);
     const SystemLocale locale = SystemLocale::fromEnvironment();
     context_.systemLanguage = locale.language;
     context_.systemRegion = locale.region;
@@ -212,10 +215,15 @@ int Game::run() {
         }
         backend = std::move(window);
     }
-    backend->onAppPause = [this](bool paused) {
+    bool inBackground = false;
+    backend->onAppPause = [this, &inBackground](bool paused) {
+        inBackground = paused;
         if (Scene* s = engine_->scene()) s->broadcastAppPause(paused);
     };
     backend->run(*engine_, defaultFrameLimit(), [this](long long n) { return beforeFrame(n); });
+    // Closing the window leaves the game as going to the background does (reminders are set).
+    if (!options_.headless && !inBackground)
+        if (Scene* s = engine_->scene()) s->broadcastAppPause(true);
 
     int code = autoPlayer_ && autoPlayer_->stuck() ? 1 : 0;
     if (recorder_) {

@@ -25,6 +25,7 @@ class FontSource;
 class AudioOut;
 class AutoPlayer;
 class SceneRecorder;
+class DesktopServices;
 
 /// One run of the game: the services, the engine with its two scenes, and the backend that
 /// drives it (a window, or headless frames with scripted input).
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<UrlOpener> urls_;
     std::unique_ptr<FontSource> fonts_;
     std::unique_ptr<AudioOut> audio_;
+    std::unique_ptr<DesktopServices> services_;
     std::unique_ptr<Engine> engine_;
     /// --autoplay's player; --level's start happens once, after the main scene's first frame.
     std::unique_ptr<AutoPlayer> autoPlayer_;

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/EventSystem.h"
+#include "services/NotificationManager.h"
 
 namespace qv {
 
@@ -40,6 +41,8 @@ std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
     if (parts.gMMS) parts.gMMS->bMS = parts.bMS;
     // Every popup, the victory panel and the lives, wired to the map and the play field.
     buildPopups(parts);
+    // Reminders while the player is away: scheduled on leaving, cancelled on coming back.
+    parts.managers->addChild("NotificationManager").add<NotificationManager>();
 
     // The sound output's clock moves with the frames: it times the log and ends clips that do not loop.
     scene->addSystem(Scene::Phase::Input, [](Scene& s, float dt) {

@@ -44,6 +44,8 @@ std::string usageText() {
            "                      starts LEVEL (1-based) as if every earlier level was won; runs on a\n"
            "                      scratch data dir (or --data-dir), never on the player's saves\n"
            "  --trailer-lang L    with --trailer: force the language, EN or GR\n"
+           "  --deliver-reminders show the reminder that is due now, then exit (run by the\n"
+           "                      reminders' systemd user timer)\n"
            "  --version           print the version\n"
            "  --help              print this help\n";
 }
@@ -67,6 +69,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--deliver-reminders") {
+            o.deliverReminders = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {

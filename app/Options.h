@@ -26,6 +26,8 @@ struct Options {
     int recordFps = 30;              // 30 or 60
     std::optional<int> trailer;      // the capture mode, jumping into this level (1-based)
     std::optional<int> trailerLang;  // the language it forces: 0 English, 1 Greek
+    /// Show the due reminder and exit (the command the reminders' timer runs).
+    bool deliverReminders = false;
     bool version = false;
     bool help = false;
 };

@@ -15,6 +15,11 @@ class Prefs;
 class Analytics;
 class UrlOpener;
 class FontSource;
+class PurchaseService;
+class Reachability;
+class NotificationService;
+class Clipboard;
+class InstalledApps;
 
 /// Screen size in pixels (the window, or the canvas when headless).
 struct Screen {
@@ -39,6 +44,11 @@ struct Context {
     Analytics* analytics = nullptr;
     UrlOpener* urls = nullptr;
     FontSource* fonts = nullptr;
+    PurchaseService* purchases = nullptr;
+    Reachability* reachability = nullptr;
+    NotificationService* notifications = nullptr;
+    Clipboard* clipboard = nullptr;
+    InstalledApps* installedApps = nullptr;
     Screen screen;
     /// The system language and region, e.g. "el" and "GR" from LANG=el_GR.UTF-8.
     std::string systemLanguage = "en";
