@@ -64,8 +64,8 @@ void NotificationManager::OnAppPause(bool paused) {
 
 std::string NotificationManager::GetNotificationText(const std::string& index) {
     if (index == "shortTermNotif") {
-        int r = scene().hasContext() && scene().context().random ? scene().context().random->range(0, kShortTermCount)
-                                                                 : 0;
+        int r =
+            scene().hasContext() && scene().context().random ? scene().context().random->range(0, kShortTermCount) : 0;
         if (r == lastRand0) r = (r + 1) % kShortTermCount;
         lastRand0 = r;
         return text(kShortTermFirst + r);

@@ -42,8 +42,7 @@ bool writeText(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
-SystemdUserTimer::SystemdUserTimer(fs::path unitDir, std::string unit, std::vector<std::string> command,
-                                   Runner runner)
+SystemdUserTimer::SystemdUserTimer(fs::path unitDir, std::string unit, std::vector<std::string> command, Runner runner)
     : unitDir_(std::move(unitDir)),
       unit_(std::move(unit)),
       command_(std::move(command)),

@@ -60,10 +60,8 @@ TEST(DeliverRemindersTest, ShowsTheNewestDueReminderAndKeepsTheLaterOnes) {
         std::vector<std::string> left;
     };
     // Before the first, at the first, then a week off: the week's reminder only, the older dropped.
-    const Case cases[] = {{23, 0, {"day", "three days", "week"}},
-                          {24, 1, {"three days", "week"}},
-                          {24 * 8, 1, {}},
-                          {24 * 9, 0, {}}};
+    const Case cases[] = {
+        {23, 0, {"day", "three days", "week"}}, {24, 1, {"three days", "week"}}, {24 * 8, 1, {}}, {24 * 9, 0, {}}};
     std::vector<std::string> titles;
     for (const Case& c : cases) {
         ManualClock clock(kNow.addSeconds(c.hoursLater * 3600));
@@ -114,8 +112,8 @@ protected:
 TEST_F(DesktopNotificationsTest, SchedulingInstallsOneTimerWithEveryTimeAndCancellingRemovesIt) {
     auto n = open();
     ASSERT_TRUE(n->available());
-    n->registerChannel({"channel_id_generic", "Default Channel", "Generic notifications",
-                        NotificationChannel::Importance::High});
+    n->registerChannel(
+        {"channel_id_generic", "Default Channel", "Generic notifications", NotificationChannel::Importance::High});
     n->send(reminder("week", 168));
     n->send(reminder("day", 24));
     n->send(reminder("three days", 72));
@@ -138,8 +136,8 @@ TEST_F(DesktopNotificationsTest, SchedulingInstallsOneTimerWithEveryTimeAndCance
     n->cancelAll();
     n->flush();
     EXPECT_FALSE(std::filesystem::exists(unitDir / "quorvel-reminders-test.timer"));
-    EXPECT_EQ(commands, (std::vector<std::string>{"--user disable --now quorvel-reminders-test.timer",
-                                                  "--user daemon-reload"}));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"--user disable --now quorvel-reminders-test.timer", "--user daemon-reload"}));
     EXPECT_TRUE(ReminderSchedule::load(storage).reminders.empty());
     EXPECT_EQ(ReminderSchedule::load(storage).channels.size(), 1u);
 }

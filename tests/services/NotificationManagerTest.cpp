@@ -23,7 +23,9 @@ protected:
     }
     void start() { scene->frame(1.f / 60.f); }
     static std::string text(int id) { return DataHolder::translationData->translations.at(static_cast<size_t>(id)); }
-    void complete(int levels) { DataHolder::DataHeavy().levelsAndStarsCompleted.assign(static_cast<size_t>(levels), 3); }
+    void complete(int levels) {
+        DataHolder::DataHeavy().levelsAndStarsCompleted.assign(static_cast<size_t>(levels), 3);
+    }
 
     Resources resources;
     RecordingNotifications service;
@@ -92,10 +94,8 @@ TEST_F(NotificationManagerTest, NothingIsTouchedUnlessThePlayerCanAndWantsToBeRe
         bool schedules;
     };
     const Case cases[] = {
-        {"999 levels", true, true, false, 999, true},
-        {"every level", true, true, false, 1000, false},
-        {"switched off", true, false, false, 0, false},
-        {"privacy not accepted", false, true, false, 0, false},
+        {"999 levels", true, true, false, 999, true},     {"every level", true, true, false, 1000, false},
+        {"switched off", true, false, false, 0, false},   {"privacy not accepted", false, true, false, 0, false},
         {"share sheet open", true, true, true, 0, false},
     };
     start();
