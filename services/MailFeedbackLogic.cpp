@@ -1,0 +1,90 @@
+#include "services/MailFeedbackLogic.h"
+
+#include <sys/utsname.h>
+
+#include "platform/core/Context.h"
+#include "platform/core/Scene.h"
+#include "platform/services/UrlOpener.h"
+#include "platform/ui/TextField.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+namespace {
+
+std::string text(int id) {
+    if (!DataHolder::translationData || id < 0) return "";
+    const auto& t = DataHolder::translationData->translations;
+    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
+}
+
+constexpr int kSubjectWhenEmpty = 65;
+constexpr int kSubjectPrefix = 66;
+
+}  // namespace
+
+std::string MailFeedbackLogic::PlatformName() {
+    utsname u{};
+    if (uname(&u) == 0 && u.sysname[0]) return u.sysname;
+    return "Linux";
+}
+
+std::string MailFeedbackLogic::Encode(const std::string& utf8) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c == '\r' || c == '\n') {
+            // "\r\n", "\n" and a lone "\r" are each one line break.
+            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+            out += "%0D%0A";
+            continue;
+        }
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string MailFeedbackLogic::Facts(int languageIndex, const std::string& platformName, int levelsCompleted,
+                                     int coins, int abilityA, int abilityB, int abilityC) {
+    const bool english = languageIndex == 0;
+    std::string f = english ? "\n\n\n\nInformation for us below! :)\nOS: "
+                            : "\n\n\n\nΠληροφορίες για εμάς παρακάτω! :)\nΛογισμικό: ";
+    f += platformName;
+    f += english ? "\nVersion: " : "\nΈκδοση: ";
+    f += DataHolder::androidStoreV;
+    f += english ? "\nLevels Completed: " : "\nΟλοκληρωμένα επίπεδα: ";
+    f += std::to_string(levelsCompleted);
+    f += english ? "\nCoins: " : "\nΚέρματα: ";
+    f += std::to_string(coins);
+    f += "\n[" + std::to_string(abilityA) + ", " + std::to_string(abilityB) + ", " + std::to_string(abilityC) + "]";
+    return f;
+}
+
+std::string MailFeedbackLogic::BuildLink() const {
+    const std::string message = messageInputField ? messageInputField->text() : "";
+    if (message.empty()) return "";
+    const std::string subjectField = subjectInputField ? subjectInputField->text() : "";
+    const std::string subject = subjectField.empty() ? text(kSubjectWhenEmpty) : text(kSubjectPrefix) + subjectField;
+    const SeriaDataLight& light = DataHolder::DataLight();
+    const int levels = static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size());
+    const std::string body = message + Facts(light.languageIndex, PlatformName(), levels, light.coins, light.abilityA,
+                                             light.abilityB, light.abilityC);
+    return "mailto:" + settings.supportAddress + "?subject=" + Encode(subject) + "&body=" + Encode(body);
+}
+
+void MailFeedbackLogic::SendEmail() {
+    const std::string link = BuildLink();
+    if (link.empty()) return;
+    if (scene().hasContext() && scene().context().urls) scene().context().urls->open(link);
+}
+
+}  // namespace qv
