@@ -53,8 +53,8 @@ std::string MailFeedbackLogic::Encode(const std::string& utf8) {
     return out;
 }
 
-std::string MailFeedbackLogic::Facts(int languageIndex, const std::string& platformName, int levelsCompleted,
-                                     int coins, int abilityA, int abilityB, int abilityC) {
+std::string MailFeedbackLogic::Facts(int languageIndex, const std::string& platformName, int levelsCompleted, int coins,
+                                     int abilityA, int abilityB, int abilityC) {
     const bool english = languageIndex == 0;
     std::string f = english ? "\n\n\n\nInformation for us below! :)\nOS: "
                             : "\n\n\n\nΠληροφορίες για εμάς παρακάτω! :)\nΛογισμικό: ";
