@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/Game.h"
 #include "economy/LifeManager.h"
+#include "economy/TransactionDisplay.h"
+#include "economy/TransactionManager.h"
 #include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageManager.h"
@@ -15,7 +18,9 @@
 #include "platform/render/Graphic.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "play/AbilityEffects.h"
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
 #include "popups/PopupControls.h"
@@ -25,6 +30,51 @@
 namespace qv {
 
 namespace {
+
+std::string hexColor(Color c) {
+    char buf[10];
+    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", byte(c.r), byte(c.g), byte(c.b));
+    return buf;
+}
+
+/// The coins as the counters show them, and the shops' slots: locked, affordable, price shown.
+void addShops(nlohmann::ordered_json& r, Scene* scene, const std::string& popup) {
+    Object* holder = scene ? scene->find("TransactionManager") : nullptr;
+    const TransactionDisplay* tDS = holder ? holder->get<TransactionDisplay>() : nullptr;
+    if (!tDS) return;
+    nlohmann::ordered_json coins;
+    coins["balance"] = DataHolder::DataLight().coins;
+    coins["shown"] = tDS->shownCoins();
+    r["coins"] = coins;
+    if (popup != "CandyShop" && popup != "CoinShop") return;
+    nlohmann::ordered_json shop;
+    shop["name"] = popup;
+    auto slots = nlohmann::ordered_json::array();
+    if (popup == "CandyShop") {
+        static const char* names[] = {"BuyAbilities0", "BuyAbilities1", "BuyAbilities2", "BuyAbilities3",
+                                      "BuyAbilitySampler"};
+        for (size_t k = 0; k < 5; ++k) {
+            const Image* face = tDS->buttons[k];
+            nlohmann::ordered_json slot{
+                {"name", names[k]},
+                {"locked", k < 4 && tDS->shopLocks[k] && tDS->shopLocks[k]->activeSelf()},
+                {"enabled", face && face->tint == Color{1, 1, 1, 1}},
+                {"price", tDS->texts[k] && tDS->texts[k]->object().activeSelf() ? tDS->texts[k]->text : ""}};
+            if (k < 3) slot["charges"] = tDS->shopQuantities[k] ? tDS->shopQuantities[k]->text : "";
+            slots.push_back(slot);
+        }
+        const TransactionManager* tMS = holder->get<TransactionManager>();
+        shop["gift"] = tMS ? tMS->lastGiftID : -1;
+    } else {
+        for (size_t k = 0; k < 4; ++k)
+            slots.push_back({{"name", "BuyConsumable" + std::to_string(k)},
+                             {"price", tDS->coinShopPricesTMP[k] ? tDS->coinShopPricesTMP[k]->text : ""}});
+        slots.push_back({{"name", "AdForCoins"}});
+    }
+    shop["slots"] = slots;
+    r["shop"] = shop;
+}
 
 /// The level on the play field: its words ("" once spelled), and every active ball's piece and
 /// canvas position in script coordinates (origin top-left, y down), so a script can tap it.
@@ -45,13 +95,37 @@ void addPlayField(nlohmann::ordered_json& r) {
         if (!ball || !ball->object().activeInHierarchy() || ball->selfFade || ball->ignoreMe) continue;
         const Vec3 w = ball->object().worldPosition();
         const Vec2 c = bMS->cami ? bMS->cami->worldToCanvas({w.x, w.y}) : Vec2{w.x, w.y};
-        balls.push_back({{"label", ball->txt ? ball->txt->text : ""},
-                         {"x", std::lround(c.x + 540)},
-                         {"y", std::lround(960 - c.y)},
-                         {"selected", std::find(bMS->selectedBubbles.begin(), bMS->selectedBubbles.end(), ball) !=
-                                          bMS->selectedBubbles.end()}});
+        balls.push_back(
+            {{"label", ball->txt ? ball->txt->text : ""},
+             {"x", std::lround(c.x + 540)},
+             {"y", std::lround(960 - c.y)},
+             {"selected",
+              std::find(bMS->selectedBubbles.begin(), bMS->selectedBubbles.end(), ball) != bMS->selectedBubbles.end()},
+             {"pinnedTo", ball->magnetizedA},
+             {"slot", ball->magnetizedB},
+             {"start", ball->startBall && ball->startBall->activeSelf()},
+             {"labelColor", ball->txt ? hexColor(ball->txt->color) : ""},
+             {"badge",
+              ball->wordBadge && ball->wordBadge->activeSelf() ? AbilityEffects::badgeFor(ball->magnetizedA) : ""}});
     }
     r["balls"] = balls;
+    // The helps: charges, and per button whether it came in and whether it is greyed out.
+    if (const AbilityEffects* aES = bMS->aES) {
+        const SeriaDataLight& light = DataHolder::DataLight();
+        const int charges[] = {light.abilityA, light.abilityB, light.abilityC};
+        auto helps = nlohmann::ordered_json::array();
+        for (int k = 0; k < 3; ++k) {
+            const Animator* button = bMS->abilAnim[static_cast<size_t>(k)];
+            helps.push_back({{"name", std::string("Abil") + static_cast<char>('A' + k)},
+                             {"charges", charges[k]},
+                             {"shown", button && button->object().localScale.x > 0.1f},
+                             {"greyed", aES->greyedOut(k)}});
+        }
+        r["abilities"] = helps;
+        auto pieces = nlohmann::ordered_json::array();
+        for (const auto& word : aES->splitWordsMultiArr) pieces.push_back(word);
+        r["pieces"] = pieces;
+    }
     r["playing"] = bMS->isPlaying;
     r["timer"] = std::round(bMS->timer * 100) / 100;
     const auto& last = bMS->lastResult;
@@ -188,6 +262,7 @@ std::string buildReport(Engine& engine) {
     addPlayField(r);
     addMap(r, scene);
     addPopups(r, scene);
+    addShops(r, scene, r["popup"].is_string() ? r["popup"].get<std::string>() : "");
     addAudio(r, engine);
     return r.dump(2);
 }

@@ -29,6 +29,9 @@ public:
     Object* startBall = nullptr;
     /// The selection highlight; its colour fades between transparent and opaque white.
     SpriteRenderer* selectedBall = nullptr;
+    /// The pinned word's number badge (a disc in the word's colour with its number); off while
+    /// the ball is not pinned.
+    Object* wordBadge = nullptr;
 
 private:
     float percent = 0;

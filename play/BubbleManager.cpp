@@ -25,6 +25,7 @@
 #include "play/AbilityEffects.h"
 #include "play/BubbleItem.h"
 #include "play/BubblePrefab.h"
+#include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
 
@@ -179,7 +180,12 @@ void BubbleManager::AbilAEntry() { AbilEntry(0); }
 void BubbleManager::AbilBEntry() { AbilEntry(1); }
 void BubbleManager::AbilCEntry() {
     AbilEntry(2);
-    // AbilityEffects.CheckIfAbilCClickable() (abilities issue) greys C out here when no word can be joined.
+    if (aES) aES->CheckIfAbilCClickable();
+}
+
+void BubbleManager::InGameCandyShopActivation() {
+    DataHolder::gamePaused = true;
+    if (PopupControls* pc = popups()) pc->TriggerCandyShop();
 }
 
 void BubbleManager::AbilEntry(int index) {
@@ -263,6 +269,9 @@ void BubbleManager::SetupBalls() {
         if (item->startBall) item->startBall->setActive(false);
         item->magnetizedA = -1;
         item->magnetizedB = -1;
+        BubblePrefab::SetWordBadge(*item, -1);
+        // A ball the last level's B left on "Default" is back on the field's layer.
+        ball.layer = Layers::Affected;
         BubblePrefab::Dress(*item, piece);
 
         const int len = static_cast<int>(text::length16(piece));

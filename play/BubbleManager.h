@@ -138,6 +138,8 @@ public:
     void ClearHighlights(bool completedWord);
     /// Takes the last selected ball back.
     void Backspace();
+    /// A help without charges: the game pauses under the in-level ability shop.
+    void InGameCandyShopActivation();
     /// Pauses the running level (the pause button and the back key).
     void PauseGame();
     /// Leaves the running level without result (and a life: a level given up costs one).

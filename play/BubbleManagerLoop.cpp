@@ -174,7 +174,7 @@ bool BubbleManager::CheckWordCompletion() {
                 aES->bISMultiArray[static_cast<size_t>(a)][static_cast<size_t>(slot)] = nullptr;
         }
         words[i].clear();
-        // AbilityEffects.UserRevealedWord(i, true) (abilities issue) marks the word spelled here.
+        if (aES) aES->UserRevealedWord(static_cast<int>(i), true);
         ClearHighlights(true);
         CheckVictory();
         return true;

@@ -85,6 +85,25 @@ BubbleItem& BubblePrefab::Build(Object& ball, PhysicsWorld& world) {
     starLabel.wrap = false;
     marker.setActive(false);
     item.startBall = &marker;
+
+    // The pinned word's number, bottom left, opposite the start marker.
+    Object& badge = ball.addChild("WordBadge");
+    badge.localPosition = {-0.3f, -0.32f, 0};
+    auto& badgeDisc = badge.add<SpriteRenderer>();
+    badgeDisc.shape = SpriteRenderer::Shape::Circle;
+    badgeDisc.size = {0.34f, 0.34f};
+    badgeDisc.outlineWidth = 0.04f;
+    badgeDisc.outlineColor = Color{0.08f, 0.08f, 0.12f, 1};
+    Object& number = badge.addChild("Number");
+    number.size = {0.34f, 0.3f};
+    auto& numberLabel = number.add<Label>("", 0.24f, Color{0.05f, 0.05f, 0.1f, 1});
+    numberLabel.bold = true;
+    numberLabel.wrap = false;
+    numberLabel.outline = true;
+    numberLabel.outlineColor = Color{1, 1, 1, 1};
+    numberLabel.outlineWidth = 0.025f;
+    badge.setActive(false);
+    item.wordBadge = &badge;
     return item;
 }
 
@@ -111,6 +130,19 @@ BubbleItem& BubblePrefab::Instantiate(const Object& bubbleTemplate, Object& pare
         to.offset = from->offset;
     }
     return item;
+}
+
+void BubblePrefab::SetWordBadge(BubbleItem& ball, int word, Color c) {
+    Object* badge = ball.wordBadge;
+    if (!badge) return;
+    if (word < 0) {
+        if (badge->activeSelf()) badge->setActive(false);
+        return;
+    }
+    if (auto* disc = badge->get<SpriteRenderer>()) disc->color = c;
+    if (Object* number = badge->find("Number"))
+        if (auto* l = number->get<Label>()) l->text = std::to_string(word + 1);
+    badge->setActive(true);
 }
 
 Color BubblePrefab::colorFor(std::string_view piece) {

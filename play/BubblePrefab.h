@@ -27,6 +27,8 @@ public:
     /// Colours the ball and sizes its label for the piece it carries. The colour follows the
     /// piece's letters, so it tells nothing about which word a ball belongs to.
     static void Dress(BubbleItem& ball, std::string_view piece);
+    /// Shows the badge of word `word` (its number on a disc of colour c), or hides it for -1.
+    static void SetWordBadge(BubbleItem& ball, int word, Color c = {1, 1, 1, 1});
     /// The body colour a piece gets.
     static Color colorFor(std::string_view piece);
     /// Font height (ball units) that fits a piece of this many letters on the ball.

@@ -24,6 +24,7 @@
 #include "play/BubbleManager.h"
 #include "play/BubblePrefab.h"
 #include "play/SpriteAutoSizer.h"
+#include "play/TrigDestroy.h"
 
 namespace qv {
 
@@ -129,6 +130,69 @@ ParticleEmitter& burst(Object& field, int index) {
     return ps;
 }
 
+/// An effect of the helps: an emitter under a holder that takes the ball's place and scale.
+ParticleEmitter& helpEffect(Object& field, const std::string& name, ParticleEmitter::Look look, int count, Color c,
+                            uint32_t seed) {
+    Object& holder = node(field, name, {0, 0});
+    auto& ps = node(holder, "Particles", {0, 0}).add<ParticleEmitter>();
+    ps.look = look;
+    ps.burstCount = count;
+    ps.lifetimeMin = 0.3f;
+    ps.lifetimeMax = 0.7f;
+    ps.sizeMin = 0.12f;
+    ps.sizeMax = 0.3f;
+    ps.endSizeFactor = 0.3f;
+    ps.startColor = c;
+    ps.fadeOut = 0.5f;
+    ps.seed(seed);
+    return ps;
+}
+
+void buildHelpEffects(Object& field, PhysicsWorld& world, BubbleManager& bMS, AbilityEffects& aES) {
+    // A: crackling sparks around each pinned ball, in its word's colour.
+    for (int k = 0; k < 3; ++k) {
+        ParticleEmitter& e = helpEffect(field, "ElectricBurst" + std::to_string(k), ParticleEmitter::Look::Spark, 26,
+                                        Color{1, 1, 1, 1}, 211u + static_cast<uint32_t>(k));
+        e.speedMin = 2;
+        e.speedMax = 5.5f;
+        e.drag = 3;
+        e.emitBox = {0.5f, 0.5f};
+        e.colorJitter = 0.15f;
+        bMS.psElectricBurst.push_back(&e);
+    }
+    // B: gold stars around the revealed start.
+    ParticleEmitter& stars =
+        helpEffect(field, "StarBurst", ParticleEmitter::Look::Star, 22, Color::rgb(255, 214, 64), 307u);
+    stars.speedMin = 1.5f;
+    stars.speedMax = 4;
+    stars.sizeMin = 0.2f;
+    stars.sizeMax = 0.42f;
+    stars.drag = 1.5f;
+    stars.gravity = {0, -2};
+    bMS.psStarBurst = &stars;
+    // C: the two pieces are drawn in, a soft ring that falls to the centre.
+    for (int k = 0; k < 2; ++k) {
+        ParticleEmitter& e = helpEffect(field, "Absorb" + std::to_string(k), ParticleEmitter::Look::SoftDot, 30,
+                                        Color::rgb(140, 220, 255), 401u + static_cast<uint32_t>(k));
+        e.speedMin = -3.5f;
+        e.speedMax = -1.5f;
+        e.emitBox = {1.1f, 1.1f};
+        e.lifetimeMin = 0.25f;
+        e.lifetimeMax = 0.45f;
+        e.colorJitter = 0.2f;
+        bMS.psAbsorb[static_cast<size_t>(k)] = &e;
+    }
+    // B's push: pushes the field's balls away from the revealed one for 0.1 s per use.
+    Object& push = node(field, "ExplosionEffector", {0, 0});
+    auto& effector = push.add<PointEffector2D>(world);
+    effector.radius = 2.6f;
+    effector.forceMagnitude = 90;
+    effector.layerMask = Layers::Mask(Layers::Affected);
+    push.add<TrigDestroy>();
+    push.setActive(false);
+    aES.explosionEffector = &push;
+}
+
 void buildField(MainSceneParts& parts, BubbleManager& bMS) {
     Object& field = *parts.field;
     PhysicsWorld& world = *parts.physics;
@@ -187,6 +251,7 @@ void buildField(MainSceneParts& parts, BubbleManager& bMS) {
 
     // Drawn above the balls.
     for (int k = 0; k < 3; ++k) bMS.psBasicBurst.push_back(&burst(field, k));
+    if (bMS.aES) buildHelpEffects(field, world, bMS, *bMS.aES);
 }
 
 // --- the play screen ----------------------------------------------------------------------------
@@ -198,7 +263,10 @@ void buildAbilitySlot(Object& screen, BubbleManager& bMS, int index) {
     Button& button = roundButton(screen, names[index], {x, -805}, 150, faces[index]);
     Object& o = button.object();
     o.add<AlphaGroup>();
-    // AbilityEffects.SelecteAbility(index) (abilities issue) is bound to the button here.
+    AbilityEffects* aES = bMS.aES;
+    button.onClick.add([aES, index] {
+        if (aES) aES->SelecteAbility(index);
+    });
     switch (index) {
         case 0:  // pins a word's pieces alike: three balls of one colour
             for (int i = 0; i < 3; ++i)
@@ -307,8 +375,10 @@ void buildPlayScreen(MainSceneParts& parts, BubbleManager& bMS) {
 
 void buildPlayField(MainSceneParts& parts) {
     Object& holder = node(*parts.managers, "BubbleManager", {0, 0});
-    holder.add<AbilityEffects>();
+    AbilityEffects& aES = holder.add<AbilityEffects>();
     BubbleManager& bMS = holder.add<BubbleManager>();
+    // Wired now for the builders below; the controller takes it again on creation.
+    bMS.aES = &aES;
     bMS.gMMS = parts.gMMS;
     bMS.tmpMatDefault = {true, Color{0, 0, 0, 0.4f}, 0.035f};
     bMS.tmpMatStroke = {true, Color{0, 0, 0, 1}, 0.07f};
