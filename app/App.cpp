@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "app/DesktopServices.h"
 #include "app/Game.h"
@@ -14,6 +12,20 @@
 #include "platform/io/Storage.h"
 
 namespace qv {
+
+namespace {
+/// A window can be shown: an X11 or Wayland display is named, or a video driver that draws on a
+/// screen of its own (the console's kmsdrm, say) was chosen by hand.
+bool displayAvailable() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("DISPLAY") || set("WAYLAND_DISPLAY")) return true;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && *driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+}
+}  // namespace
 
 int runApp(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -45,14 +57,7 @@ int runApp(int argc, char** argv) {
     if (o.deliverReminders) return deliverRemindersCommand(o);
     std::vector<ScriptEvent> events;
     if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        if (!in) {
-            std::fprintf(stderr, "quorvel: --script: cannot read %s\n", o.script.c_str());
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        ScriptResult script = parseScript(text.str(), o.script);
+        ScriptResult script = readScriptFile(o.script);
         if (!script.error.empty()) {
             std::fprintf(stderr, "quorvel: --script: %s\n", script.error.c_str());
             return 2;
@@ -63,6 +68,11 @@ int runApp(int argc, char** argv) {
         // No display and no sound card are needed; the screenshot renders offscreen.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    if (!o.headless && !displayAvailable()) {
+        // Without one SDL would fall back to an offscreen window nobody sees, running forever.
+        std::fprintf(stderr, "quorvel: no display: use --headless\n");
+        return 2;
     }
     // The data dir is checked, and locked against a second copy, before anything reads or writes it.
     const std::string dataDir = dataDirFor(o);

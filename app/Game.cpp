@@ -147,10 +147,8 @@ void Game::applyEvent(const ScriptEvent& e) {
             input_->pointerMoved(toCanvas(e.position));
             break;
         case ScriptEvent::Kind::Pause:
-            if (scene) scene->broadcastAppPause(true);
-            break;
         case ScriptEvent::Kind::Resume:
-            if (scene) scene->broadcastAppPause(false);
+            setInBackground(e.kind == ScriptEvent::Kind::Pause);
             break;
         case ScriptEvent::Kind::Text:
             input_->typeText(e.name, e.text);
@@ -162,6 +160,14 @@ void Game::recordFrame() {
     if (!recorder_ || recordFailed_ || engine_->frameCount() == recordedFrames_) return;
     recordedFrames_ = engine_->frameCount();
     if (!recorder_->capture(engine_->scene(), engine_->lastFrameTime())) recordFailed_ = true;
+}
+
+void Game::setInBackground(bool background) {
+    if (background == engine_->inBackground()) return;
+    // The pause hooks run either way; in between, frames only move the wall clock on.
+    if (background) engine_->setInBackground(true);
+    if (Scene* s = engine_->scene()) s->broadcastAppPause(background);
+    if (!background) engine_->setInBackground(false);
 }
 
 bool Game::beforeFrame(long long framesRun) {
@@ -215,15 +221,10 @@ int Game::run() {
         }
         backend = std::move(window);
     }
-    bool inBackground = false;
-    backend->onAppPause = [this, &inBackground](bool paused) {
-        inBackground = paused;
-        if (Scene* s = engine_->scene()) s->broadcastAppPause(paused);
-    };
+    backend->onAppPause = [this](bool paused) { setInBackground(paused); };
     backend->run(*engine_, defaultFrameLimit(), [this](long long n) { return beforeFrame(n); });
     // Closing the window leaves the game as going to the background does (reminders are set).
-    if (!options_.headless && !inBackground)
-        if (Scene* s = engine_->scene()) s->broadcastAppPause(true);
+    if (!options_.headless) setInBackground(true);
 
     int code = autoPlayer_ && autoPlayer_->stuck() ? 1 : 0;
     if (recorder_) {

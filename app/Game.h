@@ -50,6 +50,8 @@ private:
     /// Hands the frame just run to the recording, if there is one.
     void recordFrame();
     void applyEvent(const ScriptEvent& e);
+    /// The app goes to the background (a minimised window, `pause`) or comes back.
+    void setInBackground(bool background);
 
     Options options_;
     std::vector<ScriptEvent> script_;

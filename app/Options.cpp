@@ -9,7 +9,9 @@ namespace qv {
 
 namespace {
 bool parseInteger(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
+    // Digits only (one leading minus at most): strtoll alone would take " 5" and "+5".
+    const size_t first = !s.empty() && s[0] == '-' ? 1 : 0;
+    if (s.size() == first || s.find_first_not_of("0123456789", first) != std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(s.c_str(), &end, 10);
@@ -85,8 +87,9 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             if (!value(o.report)) return r;
         } else if (a == "--frames") {
             if (!value(v)) return r;
-            if (!parseInteger(v, 0, std::numeric_limits<int>::max(), n)) {
-                r.error = "option --frames: not a whole number of frames: " + v;
+            if (!parseInteger(v, 0, kMaxFrames, n)) {
+                r.error = "option --frames: expected a whole number of frames from 0 to " + std::to_string(kMaxFrames) +
+                          ", got " + v;
                 return r;
             }
             o.frames = n;

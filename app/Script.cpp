@@ -1,9 +1,16 @@
 #include "app/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
+
+#include "app/Options.h"
 
 namespace qv {
 
@@ -20,7 +27,7 @@ bool toFrame(const std::string& s, long long& out) {
     char* end = nullptr;
     errno = 0;
     out = std::strtoll(s.c_str(), &end, 10);
-    return errno == 0 && *end == '\0';
+    return errno == 0 && *end == '\0' && out >= 1 && out <= kMaxFrames;
 }
 }  // namespace
 
@@ -37,12 +44,17 @@ ScriptResult parseScript(const std::string& text, const std::string& fileName) {
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxScriptLine) {
+            line = line.substr(0, 40) + "...";
+            return fail("line longer than " + std::to_string(kMaxScriptLine) + " bytes");
+        }
         std::istringstream words(line);
         std::string frameText, verb;
         if (!(words >> frameText) || frameText[0] == '#') continue;
         ScriptEvent e;
         e.line = number;
-        if (!toFrame(frameText, e.frame)) return fail("expected a frame number first");
+        if (!toFrame(frameText, e.frame))
+            return fail("expected a frame number from 1 to " + std::to_string(kMaxFrames) + " first");
         if (!(words >> verb)) return fail("missing event after the frame number");
         std::string a, b, rest;
         if (verb == "tap") {
@@ -83,6 +95,40 @@ ScriptResult parseScript(const std::string& text, const std::string& fileName) {
     std::stable_sort(r.events.begin(), r.events.end(),
                      [](const ScriptEvent& x, const ScriptEvent& y) { return x.frame < y.frame; });
     return r;
+}
+
+ScriptResult readScriptFile(const std::string& path) {
+    ScriptResult r;
+    const auto refuse = [&](const std::string& why) {
+        r.error = path + ": " + why;
+        return r;
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return refuse(std::string("cannot read: ") + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse("not a regular file");
+    }
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            return refuse(std::string("cannot read: ") + std::strerror(error));
+        }
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > kMaxScriptBytes) {
+            ::close(fd);
+            return refuse("larger than " + std::to_string(kMaxScriptBytes) + " bytes");
+        }
+    }
+    ::close(fd);
+    return parseScript(text, path);
 }
 
 }  // namespace qv

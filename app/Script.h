@@ -29,7 +29,16 @@ struct ScriptResult {
     std::string error;                // "FILE:LINE: ..." when a line is malformed
 };
 
+/// Limits of a script: frames from 1 to kMaxFrames (Options.h), lines of at most kMaxScriptLine
+/// bytes, files of at most kMaxScriptBytes.
+inline constexpr size_t kMaxScriptLine = 4096;
+inline constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
+
 /// Parses a whole script; blank lines and lines starting with '#' are skipped.
 ScriptResult parseScript(const std::string& text, const std::string& fileName);
+
+/// Reads and parses a script file. Only a regular file of at most kMaxScriptBytes is read (a
+/// directory, a device or a pipe is refused); error says "FILE: why" or "FILE:LINE: why".
+ScriptResult readScriptFile(const std::string& path);
 
 }  // namespace qv

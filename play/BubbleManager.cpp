@@ -99,9 +99,9 @@ void BubbleManager::CustomStart() {
                 DataHolder::gameData = G_Data::fromJsonText(*raw);
     }
     menuBubbleSelected = level % 20;
-    // A page that is missing, short or has a subject without words cannot make this level.
+    // A page that is missing or short, or a subject without playable words, cannot make this level.
     if (!DataHolder::gameData || menuBubbleSelected >= static_cast<int>(DataHolder::gameData->data.size()) ||
-        DataHolder::gameData->data[static_cast<size_t>(menuBubbleSelected)].words.empty())
+        !LevelWords::playable(DataHolder::gameData->data[static_cast<size_t>(menuBubbleSelected)]))
         return;
 
     shrinkables.clear();

@@ -186,6 +186,8 @@ private:
     void NoLivesSteps();
     void ClosingSteps();
     /// After the last level: the closing message and the map.
+    /// The map again, with a message, when a level from the victory panel cannot start.
+    void LevelUnavailable();
     void EndOfLevels();
     /// A level left before its end leaves no tutorial running.
     void LeaveTutorial();

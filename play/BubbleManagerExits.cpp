@@ -101,8 +101,12 @@ void BubbleManager::NextLevel() {
     } else if (DataHolder::levelSelected + 1 < DataHolder::TOTAL_LEVELS) {
         DataHolder::levelSelected += 1;
         CustomStart();
-        if (PopupControls* pc = popups()) pc->TrigClose();
-        if (gMMS && gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
+        if (!isInvoking("DelayedStart")) {
+            LevelUnavailable();
+        } else {
+            if (PopupControls* pc = popups()) pc->TrigClose();
+            if (gMMS && gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
+        }
     } else {
         EndOfLevels();
     }
@@ -128,6 +132,20 @@ void BubbleManager::EndOfLevels() {
     if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(0, 1);
 }
 
+void BubbleManager::LevelUnavailable() {
+    // The level did not start (its words cannot be read): the map comes back with a word why,
+    // instead of an empty play screen nobody can leave.
+    if (PopupControls* pc = popups()) pc->TriggerGeneric(text(203), text(204), 0, false, true, true, "");
+    if (gMMS) {
+        gMMS->RefreshPage();
+        if (gMMS->menuAnim) gMMS->menuAnim->setTrigger("Entry");
+        if (gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
+        gMMS->CustomStart();
+        gMMS->inMM = true;
+    }
+    musicToMap();
+}
+
 void BubbleManager::ReplayLevel() {
     if (DataHolder::force_ignore_actions) return;
     DataHolder::force_ignore_actions = true;
@@ -136,7 +154,10 @@ void BubbleManager::ReplayLevel() {
         NoLivesSteps();
     } else {
         CustomStart();
-        if (PopupControls* pc = popups()) pc->TrigClose();
+        if (!isInvoking("DelayedStart"))
+            LevelUnavailable();
+        else if (PopupControls* pc = popups())
+            pc->TrigClose();
     }
     ClosingSteps();
 }

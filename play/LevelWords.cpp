@@ -1,8 +1,19 @@
 #include "play/LevelWords.h"
 
+#include <algorithm>
+
 #include "platform/text/Text.h"
 
 namespace qv {
+
+bool LevelWords::playable(const G_SubjectData& subject) {
+    if (subject.words.empty()) return false;
+    for (const std::string& w : subject.words) {
+        const size_t len = text::length16(w);
+        if (len < 1 || len > static_cast<size_t>(kMaxPlayableLength)) return false;
+    }
+    return true;
+}
 
 LevelWords::Difficulty LevelWords::difficultyFor(int level) {
     if (level <= 5) return Difficulty::Easy;
@@ -50,11 +61,19 @@ std::vector<int> LevelWords::pieceLengths(int len, int pieces) {
 
 std::vector<std::string> LevelWords::cutWord(std::string_view word, int pieces) {
     const std::u16string w = text::toUtf16(word);
+    const auto lowSurrogate = [&w](size_t i) { return i < w.size() && w[i] >= 0xDC00 && w[i] <= 0xDFFF; };
     std::vector<std::string> out;
     size_t at = 0;
+    size_t end = 0;
     for (const int n : pieceLengths(static_cast<int>(w.size()), pieces)) {
-        out.push_back(text::toUtf8(std::u16string_view(w).substr(at, static_cast<size_t>(n))));
-        at += static_cast<size_t>(n);
+        end += static_cast<size_t>(n);
+        // A cut between the two halves of a surrogate pair would leave neither piece a character:
+        // it moves on by one, so the pair stays whole in the earlier piece.
+        size_t cut = end;
+        if (cut > at && lowSurrogate(cut)) ++cut;
+        cut = std::min(std::max(cut, at), w.size());
+        out.push_back(text::toUtf8(std::u16string_view(w).substr(at, cut - at)));
+        at = cut;
     }
     return out;
 }

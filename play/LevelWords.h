@@ -33,6 +33,12 @@ public:
         std::vector<std::vector<std::string>> splitWordsMultiArr;
     };
 
+    /// Longest word a level can play, in UTF-16 units: its pieces must still fit on balls.
+    static constexpr int kMaxPlayableLength = 24;
+    /// The subject can make a level: it has words, and every word has 1 to kMaxPlayableLength
+    /// units. The content checker holds the shipped data to stricter rules.
+    static bool playable(const G_SubjectData& subject);
+
     /// Cutting rule of a 0-based level: 0-5 Easy, 6-198 Normal, 199 on Hard.
     static Difficulty difficultyFor(int level);
     /// Word-count rule of a 0-based level: 0-21 Easy, 22-70 Normal, 71-98 Hard, 99 on VHard.

@@ -66,6 +66,10 @@ void Engine::frame(float dt, const std::function<void(Scene&)>& render) {
     ++frames_;
     lastDt_ = dt;
     if (context_.clock) context_.clock->advance(dt);
+    if (inBackground_) {
+        if (context_.input) context_.input->endFrame();
+        return;
+    }
     if (scene_) {
         scene_->frame(dt);
         if (render) render(*scene_);

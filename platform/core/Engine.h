@@ -46,6 +46,11 @@ public:
     /// The frame time handed to the last frame (0 before the first).
     float lastFrameTime() const { return lastDt_; }
 
+    /// While the app is in the background (a minimised window, `pause` in a script) frames run no
+    /// steps: the wall clock advances by their time, and nothing in the scene does.
+    void setInBackground(bool background) { inBackground_ = background; }
+    bool inBackground() const { return inBackground_; }
+
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -53,6 +58,7 @@ private:
     void applyPendingLoad();
 
     Context& context_;
+    bool inBackground_ = false;
     std::map<std::string, SceneFactory> factories_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Scene> building_;

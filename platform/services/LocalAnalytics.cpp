@@ -1,5 +1,9 @@
 #include "platform/services/LocalAnalytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -36,8 +40,27 @@ void LocalAnalytics::customEvent(const std::string& name, const std::map<std::st
     line["event"] = name;
     line["parameters"] = parameters;
     line["environment"] = environment_;
-    std::ofstream out(eventLog(), std::ios::app);
-    out << line.dump() << '\n';
+    appendLine(line.dump() + '\n');
+}
+
+void LocalAnalytics::appendLine(const std::string& text) {
+    const std::filesystem::path log = eventLog();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(log, ec);
+    if (!ec && static_cast<long long>(size + text.size()) > maxLogBytes_) {
+        std::filesystem::path old = log;
+        old += ".1";
+        std::filesystem::rename(log, old, ec);
+    }
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    // One write of the whole line; a line the disk took only part of is cut off again, so the
+    // log never ends in half a line.
+    struct stat st {};
+    const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n != static_cast<ssize_t>(text.size()) && before >= 0) (void)::ftruncate(fd, before);
+    ::close(fd);
 }
 
 void LocalAnalytics::optOut() { std::ofstream(folder_ / "opted-out") << "1\n"; }

@@ -26,13 +26,21 @@ public:
     bool optedOut() const override;
 
     std::filesystem::path eventLog() const { return folder_ / "events.jsonl"; }
+    /// The log is kept under this size: when a line would pass it, the log becomes
+    /// "events.jsonl.1" (replacing an older one) and a new log starts.
+    static constexpr long long kMaxLogBytes = 1 << 20;
+    /// Replaces kMaxLogBytes (tests).
+    void setMaxLogBytes(long long bytes) { maxLogBytes_ = bytes; }
     const std::string& environment() const { return environment_; }
     /// Waits for a running start to finish (tests and shutdown).
     void join();
 
 private:
+    void appendLine(const std::string& text);
+
     std::filesystem::path folder_;
     int startDelayMs_;
+    long long maxLogBytes_ = kMaxLogBytes;
     std::string environment_;
     std::atomic<State> state_{State::Uninitialized};
     std::thread worker_;

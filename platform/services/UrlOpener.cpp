@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstring>
 
 extern char** environ;
@@ -21,17 +22,27 @@ bool UrlOpener::schemeAllowed(const std::string& url) {
     return false;
 }
 
+DesktopUrlOpener::~DesktopUrlOpener() { reapFinished(); }
+
+void DesktopUrlOpener::reapFinished() {
+    std::erase_if(children_, [](int pid) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
+}
+
 bool DesktopUrlOpener::open(const std::string& url) {
+    reapFinished();
     if (!schemeAllowed(url)) return false;
     std::string program = "xdg-open";
     std::string arg = url;
     char* argv[] = {program.data(), arg.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    // xdg-open returns quickly after handing the link over; reap it so no zombie is left.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The frame loop never waits for the desktop: a slow opener is reaped once it is done.
+    children_.push_back(pid);
+    return true;
 }
 
 }  // namespace qv

@@ -14,10 +14,18 @@ public:
     static bool schemeAllowed(const std::string& url);
 };
 
-/// Hands the link to the desktop with `xdg-open`, as an argument vector (no shell).
+/// Hands the link to the desktop with `xdg-open`, as an argument vector (no shell). It never
+/// waits for the opener: finished ones are reaped at the next open and when the opener goes.
 class DesktopUrlOpener final : public UrlOpener {
 public:
+    ~DesktopUrlOpener() override;
     bool open(const std::string& url) override;
+    /// Openers started and not yet reaped.
+    size_t running() const { return children_.size(); }
+
+private:
+    void reapFinished();
+    std::vector<int> children_;
 };
 
 /// Remembers what was opened (tests, headless runs).

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/Options.h"
 #include "app/Script.h"
+#include "support/StateFixture.h"
 
 namespace qv {
 namespace {
@@ -97,12 +99,45 @@ TEST(ScriptTest, ParsesEveryEventKind) {
 }
 
 TEST(ScriptTest, MalformedLinesNameTheFileAndLine) {
-    for (const char* bad : {"x tap 1 2", "10 tap 1", "10 tap a b", "10 jump", "10 key home", "10 key", "10 move 1",
-                            "10", "-3 pause", "10 press", "10 pause now", "10 tap 1 2 3"}) {
+    for (const char* bad :
+         {"x tap 1 2", "10 tap 1", "10 tap a b", "10 jump", "10 key home", "10 key", "10 move 1", "10", "-3 pause",
+          "10 press", "10 pause now", "10 tap 1 2 3", "9223372036854775807 key back", "9223372036854775808 pause",
+          "100000000 key back", "0 pause"}) {
         auto r = parseScript(std::string("1 pause\n") + bad + "\n", "in.txt");
         EXPECT_EQ(r.error.rfind("in.txt:2:", 0), 0u) << bad << " -> " << r.error;
         EXPECT_TRUE(r.events.empty());
     }
+}
+
+TEST(ScriptTest, OverlongLinesAndFilesThatAreNotScriptsAreRefused) {
+    auto r = parseScript("1 pause\n2 text Field " + std::string(kMaxScriptLine, 'a') + "\n", "long.txt");
+    EXPECT_EQ(r.error.rfind("long.txt:2: line longer than", 0), 0u) << r.error.substr(0, 80);
+
+    test::TempDir tmp;
+    const std::string good = (tmp.path() / "good.txt").string();
+    test::writeFile(good, "3 pause\n4 resume\n");
+    EXPECT_EQ(readScriptFile(good).events.size(), 2u);
+    const std::string big = (tmp.path() / "big.txt").string();
+    test::writeFile(big, std::string(kMaxScriptBytes + 1, '\n'));
+    const std::string fifo = (tmp.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& [path, why] :
+         std::vector<std::pair<std::string, std::string>>{{tmp.path().string(), "not a regular file"},
+                                                          {"/dev/zero", "not a regular file"},
+                                                          {fifo, "not a regular file"},
+                                                          {big, "larger than"},
+                                                          {(tmp.path() / "missing").string(), "cannot read"}}) {
+        const ScriptResult bad = readScriptFile(path);
+        EXPECT_EQ(bad.error.rfind(path + ": " + why, 0), 0u) << bad.error;
+        EXPECT_TRUE(bad.events.empty());
+    }
+}
+
+TEST(OptionsTest, NumbersAreDigitsOnlyAndFramesAreBounded) {
+    for (const char* bad : {" 5", "5 ", "+5", "0x10", "", "10000001", "-1"})
+        EXPECT_NE(parseOptions({"--frames", bad}).error, "") << "'" << bad << "'";
+    EXPECT_EQ(parseOptions({"--frames", "10000000"}).options.frames, 10000000);
+    EXPECT_NE(parseOptions({"--level", " 3"}).error, "");
 }
 
 }  // namespace

@@ -114,6 +114,37 @@ TEST_F(LevelExitsTest, WithoutLivesNextAndReplayLandOnTheMapWithTheGetLivesPopup
     }
 }
 
+// Word data the level cannot be made from (a short page, an empty word, a word far too long)
+// brings the map back with a message, from next and from replay alike.
+TEST_F(LevelExitsTest, ALevelThatCannotStartFromTheVictoryPanelLandsOnTheMapWithAMessage) {
+    using Break = void (*)(G_Data&, size_t subject);
+    const std::vector<std::pair<const char*, Break>> damage = {
+        {"short page", [](G_Data& page, size_t subject) { page.data.resize(subject); }},
+        {"empty word",
+         [](G_Data& page, size_t subject) {
+             page.data[subject].words = {"cat", ""};
+         }},
+        {"500 letters", [](G_Data& page, size_t subject) { page.data[subject].words = {std::string(500, 'a')}; }},
+    };
+    for (const bool replay : {false, true}) {
+        for (const auto& [what, breakPage] : damage) {
+            SCOPED_TRACE(std::string(what) + (replay ? ", replay" : ", next"));
+            win(1);
+            breakPage(*DataHolder::gameData, replay ? 1 : 2);
+            press(replay ? "ReplayLevel" : "NextLevel");
+            frames(60);
+            EXPECT_FALSE(levelStarting());
+            EXPECT_TRUE(gm().inMM);
+            EXPECT_EQ(pc().currentPopup(), "Generic");
+            EXPECT_EQ(pc().genericHeaderTMP->text, text(203));
+            press("TrigClose");
+            frames(60);
+            EXPECT_FALSE(DataHolder::force_ignore_actions);
+            DataHolder::gameData.reset();
+        }
+    }
+}
+
 TEST_F(LevelExitsTest, PressingNextTwiceStartsOneLevel) {
     DataHolder::DataLight().hasRatedGame = true;
     win(2);
