@@ -146,6 +146,25 @@ bool AutoPlayer::plan() {
     return false;
 }
 
+bool AutoPlayer::useHelp() {
+    BubbleManager* bMS = DataHolder::bMS;
+    const AbilityEffects* aES = bMS->aES;
+    if (!aES || DataHolder::gamePaused) return false;
+    const SeriaDataLight& light = DataHolder::DataLight();
+    const int charges[] = {light.abilityA, light.abilityB, light.abilityC};
+    for (int k = 0; k < 3; ++k) {
+        const Animator* button = bMS->abilAnim[static_cast<size_t>(k)];
+        // Only a button that is in, not greyed out, with a charge: never the shop.
+        if (helpUsed_[k] || !button || button->object().localScale.x < 0.95f || aES->greyedOut(k) || charges[k] < 1)
+            continue;
+        if (!press(std::string("Abil") + static_cast<char>('A' + k))) continue;
+        helpUsed_[k] = true;
+        helpsUsed_ += static_cast<char>('A' + k);
+        return true;
+    }
+    return false;
+}
+
 bool AutoPlayer::beforeFrame() {
     BubbleManager* bMS = DataHolder::bMS;
     if (!bMS || phase_ == Phase::Done) return phase_ != Phase::Done;
@@ -173,6 +192,8 @@ bool AutoPlayer::beforeFrame() {
             }
             plan_.clear();
             phase_ = Phase::Playing;
+            std::fill(std::begin(helpUsed_), std::end(helpUsed_), false);
+            helpsUsed_.clear();
             return true;
         }
         case Phase::Playing: {
@@ -180,7 +201,9 @@ bool AutoPlayer::beforeFrame() {
                 // Entering (the balls drop 1.5 s after the start), or won and waiting for the result.
                 if (bMS->victoryUpdate && bMS->lastResult.level == level_) {
                     const auto& r = bMS->lastResult;
-                    std::fprintf(out_, "level %d: %.1f s, %d stars, %d coins\n", level_ + 1, r.timer, r.stars, r.coins);
+                    std::fprintf(out_, "level %d: %.1f s, %d stars, %d coins%s\n", level_ + 1, r.timer, r.stars,
+                                 r.coins,
+                                 useHelps ? (", helps " + (helpsUsed_.empty() ? "-" : helpsUsed_)).c_str() : "");
                     std::fflush(out_);
                     ++won_;
                     phase_ = won_ >= toWin_ ? Phase::Done : Phase::Won;
@@ -193,6 +216,12 @@ bool AutoPlayer::beforeFrame() {
                 stuck_ = true;
                 phase_ = Phase::Done;
                 return false;
+            }
+            // Between two words, the helps that can act (their effects change what is left to tap).
+            if (useHelps && bMS->selectedBubbles.empty() && (tapped_ == 0 || tapped_ >= plan_.size()) && useHelp()) {
+                plan_.clear();
+                wait_ = 3 * kTapGap;
+                return true;
             }
             // The selection must be what this plan tapped so far; anything else is dropped first.
             const bool onPlan = bMS->selectedBubbles.size() == tapped_ &&
@@ -227,6 +256,8 @@ bool AutoPlayer::beforeFrame() {
                 level_ = DataHolder::levelSelected;
                 plan_.clear();
                 phase_ = Phase::Playing;
+                std::fill(std::begin(helpUsed_), std::end(helpUsed_), false);
+                helpsUsed_.clear();
             }
             return true;
         case Phase::Done:

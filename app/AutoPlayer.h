@@ -26,6 +26,8 @@ public:
     bool beforeFrame();
 
     int levelsWon() const { return won_; }
+    /// Also press each help's button once a level, while it can act and has a charge.
+    bool useHelps = false;
     /// A level whose remaining balls could not spell its remaining words.
     bool stuck() const { return stuck_; }
 
@@ -52,6 +54,8 @@ private:
     static PopupControls* popups();
     bool plan();
     bool tapBall(BubbleItem& ball);
+    /// Presses the next help that can act now; true when one was pressed.
+    bool useHelp();
     void tapAt(float x, float y);
 
     Engine& engine_;
@@ -65,6 +69,8 @@ private:
     bool stuck_ = false;
     std::vector<BubbleItem*> plan_;
     size_t tapped_ = 0;
+    bool helpUsed_[3] = {false, false, false};
+    std::string helpsUsed_;
 };
 
 }  // namespace qv

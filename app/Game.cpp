@@ -193,7 +193,10 @@ int Game::run() {
     // --level and --autoplay skip the boot and go straight to the main scene.
     const bool shortcut = options_.level || options_.autoplay;
     engine_->loadScene(shortcut ? "MainMenu" : "Boot");
-    if (options_.autoplay) autoPlayer_ = std::make_unique<AutoPlayer>(*engine_, *input_, *options_.autoplay);
+    if (options_.autoplay) {
+        autoPlayer_ = std::make_unique<AutoPlayer>(*engine_, *input_, *options_.autoplay);
+        autoPlayer_->useHelps = options_.autoplayHelps;
+    }
     if (!options_.record.empty()) {
         SceneRecorder::Settings rs;
         rs.path = options_.record;

@@ -39,6 +39,7 @@ std::string usageText() {
            "  --report FILE       on exit, write a JSON summary of the game to FILE\n"
            "  --level N           open level N (1-based) directly\n"
            "  --autoplay N        win the next N levels by tapping the balls, then exit\n"
+           "  --autoplay-helps    with --autoplay: also use each help once a level while it can act\n"
            "  --record FILE       write what the run shows to FILE (.webm VP9/VP8 or .mp4 H.264, with sound)\n"
            "  --record-scale F    picture size of the recording: the canvas times F (0.1 to 2, default 1)\n"
            "  --record-fps N      frame rate of the recording: 30 (default) or 60\n"
@@ -114,6 +115,8 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.level = static_cast<int>(n);
+        } else if (a == "--autoplay-helps") {
+            o.autoplayHelps = true;
         } else if (a == "--autoplay") {
             if (!value(v)) return r;
             if (!parseInteger(v, 1, 1000, n)) {

@@ -24,6 +24,7 @@ struct Options {
     std::string report;
     std::optional<int> level;        // 1-based shortcut into a level
     std::optional<int> autoplay;     // win this many levels, then exit
+    bool autoplayHelps = false;      // the built-in player also uses the helps A, B and C
     std::string record;              // video file of the run (.webm or .mp4); empty: none
     float recordScale = 1;           // picture size = canvas size x scale
     int recordFps = 30;              // 30 or 60
