@@ -35,7 +35,7 @@ for run in "${runs[@]}"; do
     "$bin" --headless --data-dir "$d/data" --cache-dir "$d/cache" $args --report "$d/report.json" \
       --screenshot "$d/screen.png" >"$d/stdout.txt" 2>"$d/stderr.txt"
     echo $? >"$d/exit.txt"
-    rm -rf "$d/data/analytics" "$d/cache"
+    rm -rf "$d/data/analytics" "$d/cache" "$d/data/.lock"
   done
   if diff -r "$work/$name/old" "$work/$name/new" >/dev/null; then
     echo "same   $name"

@@ -293,11 +293,12 @@ const SdlPainter::CachedText* SdlPainter::textTexture(const std::string& line, b
     return it->second.texture ? &it->second : nullptr;
 }
 
-void SdlPainter::drawTexture(const CachedText& t, Vec2 topLeft, Vec2 size, Color c) {
+void SdlPainter::texturePixels(const CachedText& t, Vec2 topLeft, Vec2 size, Vec2 (&q)[4]) const {
     const Affine m = toPixels();
-    const SDL_Color col = toSdl(c, alpha_);
-    Vec2 q[4] = {m.apply(topLeft), m.apply({topLeft.x + size.x, topLeft.y}),
-                 m.apply({topLeft.x + size.x, topLeft.y - size.y}), m.apply({topLeft.x, topLeft.y - size.y})};
+    q[0] = m.apply(topLeft);
+    q[1] = m.apply({topLeft.x + size.x, topLeft.y});
+    q[2] = m.apply({topLeft.x + size.x, topLeft.y - size.y});
+    q[3] = m.apply({topLeft.x, topLeft.y - size.y});
     // Upright text: snap to whole pixels and draw at the texture's own size (the font was
     // rendered at this pixel size already), so glyphs stay crisp.
     if (std::abs(m.b) < 1e-6f && std::abs(m.c) < 1e-6f && m.a > 0 && m.d < 0) {
@@ -308,6 +309,12 @@ void SdlPainter::drawTexture(const CachedText& t, Vec2 topLeft, Vec2 size, Color
         q[2] = {x + w, y + h};
         q[3] = {x, y + h};
     }
+}
+
+void SdlPainter::drawTexture(const CachedText& t, Vec2 topLeft, Vec2 size, Color c) {
+    const SDL_Color col = toSdl(c, alpha_);
+    Vec2 q[4];
+    texturePixels(t, topLeft, size, q);
     const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {{q[i].x, q[i].y}, col, uv[i]};
@@ -315,7 +322,8 @@ void SdlPainter::drawTexture(const CachedText& t, Vec2 topLeft, Vec2 size, Color
     SDL_RenderGeometry(renderer_, t.texture, v, 4, idx, 6);
 }
 
-void SdlPainter::text(const Rect& box, std::string_view utf8, const TextStyle& style) {
+template <class Emit>
+void SdlPainter::layoutText(const Rect& box, std::string_view utf8, const TextStyle& style, Emit emit) {
     if (!fonts_ || utf8.empty() || style.fontSize <= 0 || alpha_ <= 0) return;
     const Affine m = toPixels();
     const float unitsToPx = m.scaleY();
@@ -348,13 +356,68 @@ void SdlPainter::text(const Rect& box, std::string_view utf8, const TextStyle& s
         if (outlinePx > 0) {
             if (const CachedText* o = textTexture(line, style.bold, px, outlinePx)) {
                 const float off = static_cast<float>(outlinePx) / pxPerUnit;
-                drawTexture(*o, {left - off, lineTop + off},
-                            {static_cast<float>(o->width) / pxPerUnit, static_cast<float>(o->height) / pxPerUnit},
-                            style.outlineColor);
+                emit(*o, Vec2{left - off, lineTop + off},
+                     Vec2{static_cast<float>(o->width) / pxPerUnit, static_cast<float>(o->height) / pxPerUnit},
+                     style.outlineColor);
             }
         }
-        drawTexture(*t, {left, lineTop}, size, style.color);
+        emit(*t, Vec2{left, lineTop}, size, style.color);
     }
+}
+
+void SdlPainter::text(const Rect& box, std::string_view utf8, const TextStyle& style) {
+    layoutText(box, utf8, style,
+               [this](const CachedText& t, Vec2 topLeft, Vec2 size, Color c) { drawTexture(t, topLeft, size, c); });
+}
+
+PixelRect SdlPainter::bounds(const DrawCommand& c) {
+    setTransform(c.transform);
+    setAlpha(c.alpha);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    auto add = [&](Vec2 q) {
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    };
+    const Affine m = toPixels();
+    // A local rectangle grown by `grow` units on each side, through the transform.
+    auto addRect = [&](float left, float bottom, float right, float top, float grow) {
+        add(m.apply({left - grow, bottom - grow}));
+        add(m.apply({right + grow, bottom - grow}));
+        add(m.apply({right + grow, top + grow}));
+        add(m.apply({left - grow, top + grow}));
+    };
+    switch (c.kind) {
+        case DrawCommand::Kind::FillRoundedRect:
+        case DrawCommand::Kind::Gradient:
+            addRect(c.rect.left(), c.rect.bottom(), c.rect.right(), c.rect.top(), 0);
+            break;
+        case DrawCommand::Kind::StrokeRoundedRect:
+            addRect(c.rect.left(), c.rect.bottom(), c.rect.right(), c.rect.top(), c.width / 2);
+            break;
+        case DrawCommand::Kind::FillCircle:
+            addRect(c.rect.x - c.radius, c.rect.y - c.radius, c.rect.x + c.radius, c.rect.y + c.radius, 0);
+            break;
+        case DrawCommand::Kind::StrokeCircle:
+            addRect(c.rect.x - c.radius, c.rect.y - c.radius, c.rect.x + c.radius, c.rect.y + c.radius, c.width / 2);
+            break;
+        case DrawCommand::Kind::Line:
+            addRect(std::min(c.from.x, c.to.x), std::min(c.from.y, c.to.y), std::max(c.from.x, c.to.x),
+                    std::max(c.from.y, c.to.y), c.width / 2);
+            break;
+        case DrawCommand::Kind::Text:
+            layoutText(c.rect, c.text, c.style, [&](const CachedText& t, Vec2 topLeft, Vec2 size, Color) {
+                Vec2 q[4];
+                texturePixels(t, topLeft, size, q);
+                for (const Vec2& p : q) add(p);
+            });
+            break;
+    }
+    if (x1 < x0) return {};
+    // Feathered edges and strokes thinner than a pixel reach about a pixel further out.
+    return {static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+            static_cast<int>(std::ceil(x1)) + 3, static_cast<int>(std::ceil(y1)) + 3};
 }
 
 }  // namespace qv

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "platform/render/DrawList.h"
 #include "platform/render/Painter.h"
 #include "platform/render/TextLayout.h"
 
@@ -12,6 +14,22 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace qv {
+
+/// A rectangle of pixels: x0 <= x < x1, y0 <= y < y1 (empty when x1 <= x0 or y1 <= y0).
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool intersects(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    PixelRect unite(const PixelRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    PixelRect intersect(const PixelRect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+};
 
 /// The Painter on an SDL_Renderer: a window's renderer or a software renderer on an offscreen
 /// surface; the same code draws both. Shapes are tessellated into triangles (SDL_RenderGeometry)
@@ -41,6 +59,10 @@ public:
     void text(const Rect& box, std::string_view utf8, const TextStyle& style) override;
     FontSource* fonts() const override { return fonts_; }
 
+    /// The pixels a command can touch on the target (feathered edges included), under the
+    /// current canvas-to-target mapping.
+    PixelRect bounds(const DrawCommand& c);
+
     size_t cachedTextures() const { return textures_.size(); }
 
 private:
@@ -59,6 +81,11 @@ private:
     void strokePath(const std::vector<Vec2>& local, bool closed, float width, Color c);
     const CachedText* textTexture(const std::string& line, bool bold, int pixelSize, int outline);
     void drawTexture(const CachedText& t, Vec2 topLeft, Vec2 size, Color c);
+    /// The four target corners of a texture quad, as drawTexture places them.
+    void texturePixels(const CachedText& t, Vec2 topLeft, Vec2 size, Vec2 (&q)[4]) const;
+    /// Lays text out line by line and hands each line's texture and placement to `emit`.
+    template <class Emit>
+    void layoutText(const Rect& box, std::string_view utf8, const TextStyle& style, Emit emit);
 
     SDL_Renderer* renderer_;
     FontSource* fonts_;

@@ -9,6 +9,7 @@
 #include "platform/core/Input.h"
 #include "platform/render/Letterbox.h"
 #include "platform/render/OffscreenTarget.h"
+#include "platform/render/RetainedFrame.h"
 #include "platform/render/SdlPainter.h"
 
 namespace qv {
@@ -20,6 +21,7 @@ constexpr double kMaxFrameTime = 0.1;
 SdlBackend::SdlBackend(Context& context, Options options) : context_(context), options_(std::move(options)) {}
 
 SdlBackend::~SdlBackend() {
+    frame_.reset();
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -44,6 +46,7 @@ bool SdlBackend::open(std::string* error) {
     if (!renderer_) return fail("SDL_CreateRenderer");
     painter_ =
         std::make_unique<SdlPainter>(renderer_, context_.fonts ? context_.fonts : &OffscreenTarget::defaultFonts());
+    frame_ = std::make_unique<RetainedFrame>(*painter_);
     SDL_StartTextInput();
     updateScreenSize();
     return true;
@@ -76,6 +79,9 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                mustPresent_ = true;
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
                 minimized_ = true;
                 if (onAppPause) onAppPause(true);
@@ -210,12 +216,25 @@ long long SdlBackend::run(Engine& engine, long long maxFrames, const FrameHook& 
         if (beforeFrame && !beforeFrame(frames)) break;
         // Screen size is kept by us: the game may read but does not set it.
         const int pw = pixelW_, ph = pixelH_;
-        engine.frame(static_cast<float>(dt), [&](Scene& s) { renderer.render(s, *painter_, pw, ph); });
-        if (!engine.scene()) {
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
+        // Hidden or minimised: the game runs on, nothing is drawn.
+        const bool visible = !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+        bool changed = false;
+        engine.frame(static_cast<float>(dt), [&](Scene& s) {
+            if (visible) changed = frame_->update(s, renderer, pw, ph);
+        });
+        if (visible) {
+            if (!engine.scene()) {
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+                SDL_RenderClear(renderer_);
+                frame_->invalidate();
+                changed = true;
+            }
+            if (changed || mustPresent_) {
+                if (engine.scene()) frame_->copyToTarget();
+                SDL_RenderPresent(renderer_);
+                mustPresent_ = false;
+            }
         }
-        SDL_RenderPresent(renderer_);
         ++frames;
 
         // Pace to the target frame rate (vsync may already have waited).

@@ -16,11 +16,14 @@ namespace qv {
 
 struct Context;
 class SdlPainter;
+class RetainedFrame;
 
 /// The window: portrait, resizable, the canvas letterboxed in it. Mouse and touch become canvas
 /// positions on the Context's Input, Escape the back key, typed text goes to the focused text
 /// field, closing the window asks the engine to quit. Frame time is the real time between frames
-/// (at most 0.1 s); frames are paced to Context::screen.targetFrameRate.
+/// (at most 0.1 s); frames are paced to Context::screen.targetFrameRate. The picture is kept
+/// between frames and only what changed is drawn again; a still screen is not presented, and
+/// nothing is drawn while the window is minimised or hidden.
 class SdlBackend final : public Backend {
 public:
     struct Options {
@@ -62,6 +65,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;
+    std::unique_ptr<RetainedFrame> frame_;
+    /// The window lost its picture (shown again, exposed, resized): present even without changes.
+    bool mustPresent_ = true;
     bool videoStarted_ = false;
     int pixelW_ = 0, pixelH_ = 0;
     /// Pointer events wait here when one frame would see two presses (the Input holds one of
