@@ -102,7 +102,8 @@ void BM_DrawKept(benchmark::State& state) {
             commands += static_cast<double>(kept.commands());
         }
         if (std::getenv("QV_DRAW_REGIONS"))
-            for (const PixelRect& r : kept.regions()) std::printf("region %d,%d %dx%d\n", r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            for (const PixelRect& r : kept.regions())
+                std::printf("region %d,%d %dx%d\n", r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
         const double n = static_cast<double>(state.iterations());
         state.counters["redrawn_share"] = redrawn / n / (kW * kH);
         state.counters["commands"] = commands / n;
@@ -112,8 +113,6 @@ void BM_DrawKept(benchmark::State& state) {
     SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_DrawKept)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-
 
 }  // namespace
 }  // namespace qv

@@ -9,7 +9,15 @@ namespace qv {
 
 /// One painter call with the transform and alpha it was made under.
 struct DrawCommand {
-    enum class Kind : unsigned char { FillRoundedRect, StrokeRoundedRect, FillCircle, StrokeCircle, Gradient, Line, Text };
+    enum class Kind : unsigned char {
+        FillRoundedRect,
+        StrokeRoundedRect,
+        FillCircle,
+        StrokeCircle,
+        Gradient,
+        Line,
+        Text
+    };
     Kind kind = Kind::FillRoundedRect;
     GradientDirection direction = GradientDirection::Vertical;
     float alpha = 1;

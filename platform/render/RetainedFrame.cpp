@@ -38,8 +38,7 @@ void RetainedFrame::addDamage(PixelRect r) {
     long long bestGrowth = -1;
     for (size_t i = 0; i < damage_.size(); ++i)
         for (size_t j = i + 1; j < damage_.size(); ++j) {
-            const long long growth =
-                damage_[i].unite(damage_[j]).area() - damage_[i].area() - damage_[j].area();
+            const long long growth = damage_[i].unite(damage_[j]).area() - damage_[i].area() - damage_[j].area();
             if (bestGrowth < 0 || growth < bestGrowth) {
                 bestGrowth = growth;
                 best0 = i;
@@ -58,8 +57,8 @@ bool RetainedFrame::update(const Scene& scene, const Renderer& colors, int width
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = nullptr;
         if (SDL_RenderTargetSupported(r))
-            texture_ = SDL_CreateTexture(r, format_ ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888), SDL_TEXTUREACCESS_TARGET, std::max(1, width),
-                                         std::max(1, height));
+            texture_ = SDL_CreateTexture(r, format_ ? format_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888),
+                                         SDL_TEXTUREACCESS_TARGET, std::max(1, width), std::max(1, height));
         direct_ = texture_ == nullptr;
         width_ = width;
         height_ = height;
@@ -139,8 +138,7 @@ bool RetainedFrame::update(const Scene& scene, const Renderer& colors, int width
         const SDL_Rect c{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
         SDL_RenderSetClipRect(r, &c);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, byte(colors.clearColor.r), byte(colors.clearColor.g), byte(colors.clearColor.b),
-                               255);
+        SDL_SetRenderDrawColor(r, byte(colors.clearColor.r), byte(colors.clearColor.g), byte(colors.clearColor.b), 255);
         SDL_RenderFillRect(r, &canvas);
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         for (size_t i = 0; i < last_.size(); ++i)
