@@ -49,7 +49,7 @@ TEST_F(LanguageTest, FirstStartChoosesFromTheSystemLanguageAndRegion) {
         EXPECT_EQ(savedLanguageIndex(), -1);
         ASSERT_TRUE(DataHolder::translationData);
         EXPECT_EQ(DataHolder::translationData->translations.at(33),
-                  c.expected == Language::GR ? "Ηλιόλουστα Λιβάδια " : "Sunny Meadows ");
+                  c.expected == Language::GR ? "Ηλιόλουστα λιβάδια " : "Sunny Meadows ");
     }
 }
 
@@ -72,7 +72,7 @@ TEST_F(LanguageTest, SwitchingRewritesEveryLabelAndSaves) {
     EXPECT_EQ(lang().language, Language::GR);
     EXPECT_EQ(text("Title"), "Ρυθμίσεις");
     EXPECT_EQ(text("MusicLabel"), "Μουσική");
-    EXPECT_EQ(gm().headersTMP[0]->get<Label>()->text, "Ηλιόλουστα Λιβάδια 3/10");
+    EXPECT_EQ(gm().headersTMP[0]->get<Label>()->text, "Ηλιόλουστα λιβάδια 3/10");
     EXPECT_EQ(lang().togglesGR[0]->alpha, 1);
     EXPECT_EQ(lang().togglesEN[0]->alpha, 0);
     EXPECT_FALSE(DataHolder::gameData);
