@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "economy/WheelOfFortune.h"
 #include "menu/GameManager_MainMenu.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -65,8 +66,30 @@ bool AutoPlayer::press(const std::string& name) {
     return true;
 }
 
+bool AutoPlayer::answerWheel(PopupControls& pc) {
+    WheelOfFortune* wheel = pc.gMS ? pc.gMS->wOFS : nullptr;
+    if (!wheel || (pc.anim && pc.anim->stateTime() < 0.4f) || wheel->isSpinning) return true;
+    if (wheel->timesSpinned == 0) {
+        press("Spin");
+        return true;
+    }
+    // Paid: the same button now closes the wheel.
+    if (!press("Spin")) return true;
+    const int side = wheel->PrizeSide();
+    const int coins = WheelOfFortune::kSideCoins[static_cast<size_t>(side)];
+    if (coins > 0)
+        std::fprintf(out_, "prize wheel: %d coins\n", coins);
+    else
+        std::fprintf(out_, "prize wheel: a charge of ability %c\n", static_cast<char>('A' + wheel->lastGiftID));
+    std::fflush(out_);
+    wait_ = kAfterWin;
+    return true;
+}
+
 bool AutoPlayer::answerPopup() {
     PopupControls* pc = popups();
+    // The day's prize wheel, opened by itself: spin it and take the prize.
+    if (pc && pc->isPopupOpen && pc->currentPopup() == "WOF") return answerWheel(*pc);
     if (!pc || !pc->isPopupOpen || pc->currentPopup() != "Generic") return false;
     auto shown = [](const Animator* a) { return a && a->object().localScale.x > 0.5f; };
     // Still coming in: wait until its buttons are there to press.

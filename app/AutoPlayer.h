@@ -14,7 +14,8 @@ class PopupControls;
 /// A built-in player for --autoplay: wins levels one after the other from the current progress
 /// by tapping, through the ordinary input path, the balls of the remaining words in order, with
 /// a few frames between taps. Across the popups it plays as a player would: it accepts the
-/// privacy prompt, answers "not now" to the rating prompt and goes on from the victory panel
+/// privacy prompt, spins the prize wheel when it opens by itself, answers "not now" to the rating
+/// prompt and goes on from the victory panel
 /// with its next button, starting the next level from the map when the game sends it there. Prints one line per level
 /// won ("level 12: 9.4 s, 3 stars, 15 coins"). Drive it from the frame hook: beforeFrame() queues this frame's input.
 class AutoPlayer {
@@ -49,6 +50,8 @@ private:
     /// Answers the popup on the map: accepts the privacy prompt, says "not now" to the rating
     /// prompt, closes any other message. False when none is up.
     bool answerPopup();
+    /// Spins the prize wheel, waits for it, says what it paid and closes it.
+    bool answerWheel(PopupControls& pc);
     /// A click on the control of that name that is on screen; false if there is none.
     bool press(const std::string& name);
     static PopupControls* popups();

@@ -6,8 +6,10 @@
 
 #include "app/Game.h"
 #include "economy/LifeManager.h"
+#include "economy/MissionManager.h"
 #include "economy/TransactionDisplay.h"
 #include "economy/TransactionManager.h"
+#include "economy/WheelOfFortune.h"
 #include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageManager.h"
@@ -224,6 +226,45 @@ void addPopups(nlohmann::ordered_json& r, Scene* scene) {
     r["popups"] = p;
 }
 
+/// The day's missions (goal, count, claimed, and the row's texts) and the prize wheel (offered,
+/// spinning, what the last spin paid).
+void addDaily(nlohmann::ordered_json& r, Scene* scene) {
+    Object* holder = scene ? scene->find("GameManager_MainMenu") : nullptr;
+    GameManager_MainMenu* gm = holder ? holder->get<GameManager_MainMenu>() : nullptr;
+    if (!gm) return;
+    if (const MissionManager* mm = gm->mmS) {
+        auto missions = nlohmann::ordered_json::array();
+        for (int k = 0; k < MissionManager::kMissions; ++k) {
+            const size_t i = static_cast<size_t>(k);
+            missions.push_back({{"mission", std::string(1, static_cast<char>('A' + k))},
+                                {"goal", mm->Goal(k)},
+                                {"reward", mm->Earning(k)},
+                                {"count", mm->Count(k)},
+                                {"complete", mm->Complete(k)},
+                                {"claimed", mm->Claimed(k)},
+                                {"line", mm->subj[i] ? mm->subj[i]->text : ""},
+                                {"percent", mm->percentText[i] ? mm->percentText[i]->text : ""}});
+        }
+        r["missions"] = missions;
+        r["missionsBadge"] = mm->Badge();
+    }
+    if (const WheelOfFortune* w = gm->wOFS) {
+        nlohmann::ordered_json wheel;
+        wheel["due"] = w->Offered();
+        wheel["spinning"] = w->isSpinning;
+        wheel["timesSpinned"] = w->timesSpinned;
+        const int side = w->LastPaidSide();
+        wheel["lastSide"] = side < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(side);
+        if (side < 0)
+            wheel["lastPrize"] = nullptr;
+        else if (WheelOfFortune::kSideCoins[static_cast<size_t>(side)] > 0)
+            wheel["lastPrize"] = std::to_string(WheelOfFortune::kSideCoins[static_cast<size_t>(side)]) + " coins";
+        else
+            wheel["lastPrize"] = std::string("ability ") + static_cast<char>('A' + w->lastGiftID);
+        r["wheel"] = wheel;
+    }
+}
+
 /// What the sound output played last: one-shot effects (clip and the scale asked for) and music starts.
 void addAudio(nlohmann::ordered_json& r, Engine& engine) {
     AudioOut* out = engine.context().audio;
@@ -263,6 +304,7 @@ std::string buildReport(Engine& engine) {
     addMap(r, scene);
     addPopups(r, scene);
     addShops(r, scene, r["popup"].is_string() ? r["popup"].get<std::string>() : "");
+    addDaily(r, scene);
     addAudio(r, engine);
     return r.dump(2);
 }

@@ -99,6 +99,9 @@ public:
     /// remaining travel is under |totalDegrees| / 2.7.
     float TurningPitch() const;
 
+    /// The side the last finished spin paid; -1 before any.
+    int LastPaidSide() const { return lastSide_; }
+
     /// What the wheel offers now: due today, and a free spin not yet taken.
     bool Offered() const;
     /// Draws the ability of an ability side among those unlocked and adds one charge of it

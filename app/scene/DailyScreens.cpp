@@ -189,28 +189,28 @@ std::unique_ptr<AudioClip> turningSound() {
 
 MissionsScreen buildMissionsScreen(Markers& items, Object& host, PopupControls& pc) {
     MissionsScreen out;
-    Card c = card(items, host, "MissionsPopup", {900, 1240}, 154, [&pc] { pc.TrigClose(); });
+    Card c = card(items, host, "MissionsPopup", {900, 1160}, 154, [&pc] { pc.TrigClose(); });
     out.root = c.root;
     auto& mm = c.root->add<MissionManager>();
     mm.barTrackLeft = kTrackLeft;
     mm.barScale = kTrackWidth / MissionManager::kCompleteBar.width;
     out.manager = &mm;
-    marked(items, *c.content, "Line", 155, 38, kMuted, {0, 440}, {780, 60}, false);
+    marked(items, *c.content, "Line", 155, 38, kMuted, {0, 400}, {780, 60}, false);
     for (int k = 0; k < MissionManager::kMissions; ++k)
-        missionRow(items, *c.content, mm, k, 290.f - 235.f * static_cast<float>(k));
+        missionRow(items, *c.content, mm, k, 250.f - 235.f * static_cast<float>(k));
     return out;
 }
 
 WheelScreen buildWheelScreen(Markers& items, Object& host, PopupControls& pc, Context* context) {
     WheelScreen out;
-    Card c = card(items, host, "WOFPopup", {920, 1500}, 46, nullptr);
+    Card c = card(items, host, "WOFPopup", {920, 1340}, 46, nullptr);
     out.root = c.root;
     Object& content = *c.content;
     auto& wheel = c.root->add<WheelOfFortune>();
     out.wheel = &wheel;
-    marked(items, content, "Line", 160, 36, kMuted, {0, 560}, {800, 90}, false);
+    marked(items, content, "Line", 160, 36, kMuted, {0, 476}, {800, 90}, false);
 
-    const Vec2 centre{0, 90};
+    const Vec2 centre{0, 20};
     const float radius = 330;
     Object& rim = kit::node(content, "Rim", centre, {2 * radius + 40, 2 * radius + 40});
     Image& rimFace = rim.add<Image>(Image::Shape::Circle, Color::rgb(255, 196, 40));
