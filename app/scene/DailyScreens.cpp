@@ -67,7 +67,7 @@ void missionRow(Markers& items, Object& content, MissionManager& mm, int k, floa
     icon.outlineColor = kWhite;
     kit::text(row, "Glyph", kMissionGlyphs[i], 58, kWhite, {-335, 2}, {110, 110});
 
-    Label& line = kit::text(row, "Subj", "", 34, kInk, {0, 48}, {500, 90}, true);
+    Label& line = kit::text(row, "Subj", "", 34, kInk, {-14, 48}, {460, 90}, true);
     mm.subj[i] = &line;
 
     kit::panel(row, "Track", Color::rgb(236, 230, 246), {kTrackLeft + kTrackWidth / 2, kTrackY},
@@ -113,9 +113,9 @@ void missionRow(Markers& items, Object& content, MissionManager& mm, int k, floa
     mm.hide[i]->alpha = 0;
     mm.hide[i]->blocksRaycasts = false;
     kit::panel(cover, "Veil", Color{1, 1, 1, 0.35f}, {0, 0}, {820, 210}, 40);
-    Object& stamp = kit::node(cover, "Stamp", {300, 52}, {190, 56});
-    kit::panel(stamp, "Pill", kGreen, {0, 0}, {190, 56}, 28);
-    Label& done = marked(items, stamp, "Label", 156, 26, kWhite, {0, 0}, {176, 48});
+    Object& stamp = kit::node(cover, "Stamp", {312, 40}, {170, 56});
+    kit::panel(stamp, "Pill", kGreen, {0, 0}, {170, 56}, 28);
+    Label& done = marked(items, stamp, "Label", 156, 24, kWhite, {0, 0}, {158, 48});
     (void)done;
 }
 
