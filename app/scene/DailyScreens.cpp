@@ -67,7 +67,8 @@ void missionRow(Markers& items, Object& content, MissionManager& mm, int k, floa
     icon.outlineColor = kWhite;
     kit::text(row, "Glyph", kMissionGlyphs[i], 58, kWhite, {-335, 2}, {110, 110});
 
-    Label& line = kit::text(row, "Subj", "", 34, kInk, {-14, 48}, {460, 90}, true);
+    // Three lines of 30 fit above the bar (the Greek lines run long).
+    Label& line = kit::text(row, "Subj", "", 30, kInk, {-14, 50}, {470, 104}, true);
     mm.subj[i] = &line;
 
     kit::panel(row, "Track", Color::rgb(236, 230, 246), {kTrackLeft + kTrackWidth / 2, kTrackY},
@@ -208,9 +209,9 @@ WheelScreen buildWheelScreen(Markers& items, Object& host, PopupControls& pc, Co
     Object& content = *c.content;
     auto& wheel = c.root->add<WheelOfFortune>();
     out.wheel = &wheel;
-    marked(items, content, "Line", 160, 36, kMuted, {0, 476}, {800, 90}, false);
+    marked(items, content, "Line", 160, 34, kMuted, {0, 456}, {800, 90}, false);
 
-    const Vec2 centre{0, 20};
+    const Vec2 centre{0, -4};
     const float radius = 330;
     Object& rim = kit::node(content, "Rim", centre, {2 * radius + 40, 2 * radius + 40});
     Image& rimFace = rim.add<Image>(Image::Shape::Circle, Color::rgb(255, 196, 40));
@@ -282,7 +283,8 @@ WheelScreen buildWheelScreen(Markers& items, Object& host, PopupControls& pc, Co
     wheel.spinButton = &spin;
     Image& paw = kit::panel(hub, "Paw", kWhite, {0, 44}, {44, 44}, 0, Image::Shape::Circle);
     wheel.spinPaw = &paw;
-    Label& spinLabel = marked(items, hub, "Label", 25, 44, kWhite, {0, -16}, {200, 70});
+    // "Collect" runs long in Greek: one line of 34 fits the hub.
+    Label& spinLabel = marked(items, hub, "Label", 25, 34, kWhite, {0, -18}, {204, 70});
     spinLabel.outline = true;
     spinLabel.outlineColor = Color::rgb(40, 120, 60);
     spinLabel.outlineWidth = 3;
