@@ -373,6 +373,8 @@ void buildPopups(MainSceneParts& parts) {
         gm->pCS = &pc;
         gm->lMS = &lives;
         gm->tDS = shops.tDS;
+        // The gift highlight's tween runs with the driver's others.
+        if (shops.tMS->lerpable) gm->lerpables.push_back(shops.tMS->lerpable);
         gm->mmS = missions.manager;
         gm->wOFS = wheel.wheel;
         missions.manager->gMMS = gm;

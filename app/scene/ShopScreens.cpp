@@ -202,11 +202,12 @@ void buildCoinShop(Markers& items, Card& shop, PopupControls& pc, TransactionMan
         Object& row =
             rowPanel(content, "Pack" + std::to_string(k), top - 110 - 236 * static_cast<float>(k), {880, 212});
         // A pile that grows with the pack.
+        // Centred on its spot whatever its height.
         Object& pile = kit::node(row, "Pile", {-340, -11.f * static_cast<float>(k)}, {160, 160});
         for (int c = 0; c <= k; ++c)
             coinIcon(pile, "Coin" + std::to_string(c),
-                     {-30.f + 20.f * static_cast<float>(c % 2) + 12.f * static_cast<float>(c),
-                      -30.f + 22.f * static_cast<float>(c)},
+                     {20.f * static_cast<float>(c % 2) + 12.f * static_cast<float>(c) - 16.f * static_cast<float>(k),
+                      22.f * static_cast<float>(c)},
                      92);
         leftText(items, row, "Name", 144 + k, 36, kInk, {-60, 40}, {400, 60}, true);
         leftText(items, row, "Amount", 148 + k, 34, Color::rgb(214, 132, 10), {-70, -24}, {360, 56}, true);
