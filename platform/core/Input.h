@@ -24,6 +24,16 @@ inline bool keyFromName(std::string_view name, Key& out) {
     return false;
 }
 
+/// One editing step for the focused text field, in the order the keyboard gave them.
+struct TextEdit {
+    enum class Kind { Text, Backspace, Delete, Left, Right, Home, End, SelectAll, Copy, Cut, Paste };
+    Kind kind = Kind::Text;
+    /// The typed UTF-8 text (Kind::Text).
+    std::string text;
+    /// Shift held: the move extends the selection.
+    bool extend = false;
+};
+
 /// Input of one frame, in canvas units (origin at the canvas centre, y up). The backend (window
 /// or script) queues events before the frame; the scene's input phase reads them.
 class Input {
@@ -51,8 +61,16 @@ public:
         text_.push_back({std::move(objectName), std::move(text)});
     }
     /// Keys typed on a keyboard (window only): UTF-8 text and erasures, for the focused text field.
-    void keyboardText(const std::string& utf8) { typed_ += utf8; }
-    void keyboardBackspace() { ++backspaces_; }
+    void keyboardText(const std::string& utf8) {
+        typed_ += utf8;
+        edits_.push_back({TextEdit::Kind::Text, utf8, false});
+    }
+    void keyboardBackspace() {
+        ++backspaces_;
+        edits_.push_back({TextEdit::Kind::Backspace, "", false});
+    }
+    /// An editing key (moves, deletion, the clipboard) for the focused text field.
+    void keyboardEdit(TextEdit::Kind kind, bool extend = false) { edits_.push_back({kind, "", extend}); }
     /// Called by the engine after each frame: edge flags last one frame.
     void endFrame() {
         down_ = up_ = back_ = false;
@@ -60,6 +78,7 @@ public:
         text_.clear();
         typed_.clear();
         backspaces_ = 0;
+        edits_.clear();
     }
 
     // --- read by the game --------------------------------------------------------------------
@@ -75,6 +94,8 @@ public:
     const std::vector<TextEvent>& textEvents() const { return text_; }
     const std::string& typedText() const { return typed_; }
     int backspaces() const { return backspaces_; }
+    /// Every keyboard edit of this frame, typed text and erasures included, in order.
+    const std::vector<TextEdit>& textEdits() const { return edits_; }
 
 private:
     bool down_ = false, up_ = false, held_ = false, back_ = false;
@@ -83,6 +104,7 @@ private:
     std::vector<TextEvent> text_;
     std::string typed_;
     int backspaces_ = 0;
+    std::vector<TextEdit> edits_;
 };
 
 }  // namespace qv

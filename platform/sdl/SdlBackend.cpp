@@ -15,6 +15,44 @@
 namespace qv {
 
 namespace {
+
+/// The editing keys of a focused text field: moves (Shift extends the selection), Delete, and
+/// the clipboard with Ctrl (Cmd on a Mac keyboard). Held keys repeat.
+void editKey(Input& input, const SDL_Keysym& key) {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    const bool command = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+    switch (key.sym) {
+        case SDLK_LEFT:
+            return input.keyboardEdit(TextEdit::Kind::Left, shift);
+        case SDLK_RIGHT:
+            return input.keyboardEdit(TextEdit::Kind::Right, shift);
+        case SDLK_HOME:
+            return input.keyboardEdit(TextEdit::Kind::Home, shift);
+        case SDLK_END:
+            return input.keyboardEdit(TextEdit::Kind::End, shift);
+        case SDLK_DELETE:
+            return input.keyboardEdit(TextEdit::Kind::Delete);
+        default:
+            break;
+    }
+    if (!command) return;
+    switch (key.sym) {
+        case SDLK_a:
+            return input.keyboardEdit(TextEdit::Kind::SelectAll);
+        case SDLK_c:
+            return input.keyboardEdit(TextEdit::Kind::Copy);
+        case SDLK_x:
+            return input.keyboardEdit(TextEdit::Kind::Cut);
+        case SDLK_v:
+            return input.keyboardEdit(TextEdit::Kind::Paste);
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+namespace {
 constexpr double kMaxFrameTime = 0.1;
 }
 
@@ -130,6 +168,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
                 }
             }
             if (e.key.keysym.sym == SDLK_BACKSPACE) input->keyboardBackspace();
+            editKey(*input, e.key.keysym);
             if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input->keyboardText("\n");
             break;
         case SDL_TEXTINPUT:

@@ -105,7 +105,7 @@ void EventSystem::process(Input& input) {
     // dragged or typed, and the walk over every drawn element is skipped. The hover answer is
     // kept from the last walk; it is refreshed whenever the pointer moves or goes down.
     const bool idle = !input.pointerDown() && !input.pointerUp() && !input.pointerHeld() && !pressed_ && !focused_ &&
-                      input.backspaces() == 0 && input.typedText().empty() && input.textEvents().empty() &&
+                      input.textEdits().empty() && input.textEvents().empty() &&
                       input.pointerPosition() == lastPointer_ && walked_;
     if (idle) return;
     lastPointer_ = input.pointerPosition();
@@ -147,8 +147,7 @@ void EventSystem::process(Input& input) {
     }
 
     if (focused_ && focused_->isInteractable()) {
-        if (input.backspaces() > 0) focused_->backspace(input.backspaces());
-        if (!input.typedText().empty()) focused_->typeText(input.typedText());
+        for (const TextEdit& e : input.textEdits()) focused_->apply(e);
     }
     for (const auto& e : input.textEvents()) {
         if (Object* o = scene_.find(e.objectName))
