@@ -6,12 +6,16 @@
 #include <filesystem>
 
 #include "app/Options.h"
+#include "platform/core/Clipboard.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Context.h"
 #include "platform/io/Storage.h"
+#include "platform/sdl/SdlClipboard.h"
 #include "platform/services/DbusNotifier.h"
 #include "platform/services/DesktopNotifications.h"
+#include "platform/services/InstalledApps.h"
 #include "platform/services/Reachability.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/services/SystemdUserTimer.h"
 #include "platform/services/TestStore.h"
 
@@ -24,13 +28,18 @@ std::string executablePath() {
     return std::string(buf, static_cast<size_t>(n));
 }
 
-DesktopServices::DesktopServices(const Options& options, Storage& storage, Clock& clock) {
+DesktopServices::DesktopServices(const Options& options, Storage& storage, Clock& clock)
+    : headless_(options.headless), storage_(storage), clock_(clock) {
     purchases_ = std::make_unique<TestStore>(storage, clock);
     if (options.headless) {
         reachability_ = std::make_unique<FixedReachability>(true);
         notifications_ = std::make_unique<RecordingNotifications>();
+        clipboard_ = std::make_unique<MemoryClipboard>();
+        installedApps_ = std::make_unique<FixedInstalledApps>();
         return;
     }
+    clipboard_ = std::make_unique<SdlClipboard>();
+    installedApps_ = std::make_unique<XdgInstalledApps>();
     reachability_ = std::make_unique<DesktopReachability>();
     DbusNotifier bus;
     std::string reason = DesktopNotifications::probeDesktop(bus);
@@ -47,6 +56,16 @@ void DesktopServices::install(Context& context) {
     context.purchases = purchases_.get();
     context.reachability = reachability_.get();
     context.notifications = notifications_.get();
+    context.clipboard = clipboard_.get();
+    context.installedApps = installedApps_.get();
+    // Headless runs keep their pictures beside their other files, out of the player's folder.
+    auto sheet = std::make_unique<DesktopShareSheet>(
+        headless_ ? storage_.cacheDir() / "Pictures" : DesktopShareSheet::defaultPicturesDir(), clipboard_.get(),
+        context.urls);
+    Clock* clock = &clock_;
+    sheet->stamp = [clock] { return clock->now().format(); };
+    shareSheet_ = std::move(sheet);
+    context.shareSheet = shareSheet_.get();
 }
 
 int deliverRemindersCommand(const Options& options) {

@@ -81,9 +81,9 @@ Game::Game(Options options, std::vector<ScriptEvent> script)
     context_.analytics = analytics_.get();
     context_.urls = urls_.get();
     context_.fonts = fonts_.get();
-    context_.audio = audio_.get();
     services_ = std::make_unique<DesktopServices>(options_, *storage_, *clock_);
     services_->install(context_);
+    context_.audio = audio_.get();
     const SystemLocale locale = SystemLocale::fromEnvironment();
     context_.systemLanguage = locale.language;
     context_.systemRegion = locale.region;

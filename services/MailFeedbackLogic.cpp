@@ -4,6 +4,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Scene.h"
+#include "platform/services/PercentEncoding.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/TextField.h"
 #include "state/DataHolder.h"
@@ -29,29 +30,7 @@ std::string MailFeedbackLogic::PlatformName() {
     return "Linux";
 }
 
-std::string MailFeedbackLogic::Encode(const std::string& utf8) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c == '\r' || c == '\n') {
-            // "\r\n", "\n" and a lone "\r" are each one line break.
-            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-            out += "%0D%0A";
-            continue;
-        }
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string MailFeedbackLogic::Encode(const std::string& utf8) { return percentEncode(utf8); }
 
 std::string MailFeedbackLogic::Facts(int languageIndex, const std::string& platformName, int levelsCompleted, int coins,
                                      int abilityA, int abilityB, int abilityC) {

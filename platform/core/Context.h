@@ -20,6 +20,7 @@ class Reachability;
 class NotificationService;
 class Clipboard;
 class InstalledApps;
+class ShareSheet;
 
 /// Screen size in pixels (the window, or the canvas when headless).
 struct Screen {
@@ -49,6 +50,7 @@ struct Context {
     NotificationService* notifications = nullptr;
     Clipboard* clipboard = nullptr;
     InstalledApps* installedApps = nullptr;
+    ShareSheet* shareSheet = nullptr;
     Screen screen;
     /// The system language and region, e.g. "el" and "GR" from LANG=el_GR.UTF-8.
     std::string systemLanguage = "en";
