@@ -27,7 +27,8 @@ bool visibleEntry(const fs::path& file) {
 
 }  // namespace
 
-XdgInstalledApps::XdgInstalledApps(std::vector<fs::path> dirs) : dirs_(dirs.empty() ? defaultDirs() : std::move(dirs)) {}
+XdgInstalledApps::XdgInstalledApps(std::vector<fs::path> dirs)
+    : dirs_(dirs.empty() ? defaultDirs() : std::move(dirs)) {}
 
 std::vector<fs::path> XdgInstalledApps::defaultDirs() {
     std::vector<fs::path> out;

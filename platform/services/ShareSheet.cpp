@@ -78,7 +78,8 @@ void DesktopShareSheet::share(const ShareRequest& request, const std::function<v
     for (const fs::path& f : request.files)
         if (fs::path saved = savePicture(f); !saved.empty()) o.saved.push_back(saved);
     std::string text = request.text;
-    if (!request.subject.empty() && request.subject != text) text = text.empty() ? request.subject : request.subject + "\n" + text;
+    if (!request.subject.empty() && request.subject != text)
+        text = text.empty() ? request.subject : request.subject + "\n" + text;
     if (!text.empty() && clipboard_) o.copiedText = clipboard_->setText(text);
     const std::string web = webShareAddress(request.targetApp, text.empty() ? request.webText : text);
     if (!web.empty() && urls_ && urls_->open(web)) o.openedUrl = web;

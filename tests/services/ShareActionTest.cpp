@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/scene/SceneKit.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Clipboard.h"
+#include "platform/core/Scene.h"
 #include "platform/services/InstalledApps.h"
 #include "platform/services/PercentEncoding.h"
 #include "platform/services/ShareSheet.h"
