@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ParticleEmitter.h"
 #include "popups/PopupControls.h"
+#include "services/AdManager.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -209,10 +210,15 @@ int WheelOfFortune::GiftBox() {
 
 void WheelOfFortune::RequestSpinRewardAd() {
     playSound(0, 1);
-    // Rewarded advertisements play through the advertising component, which calls SpinRewardAd
-    // once one has been watched. The scene has no advertising component, so no advertisement
-    // is ever ready: the player is told so, nothing is registered, and the wheel stays paid
-    // with its extra-spin button offered.
+    if (AdManager* ads = DataHolder::adMS) {
+        // The advertising component runs SpinRewardAd once a video has been watched; when none
+        // is shown it tells the player and drops it, and the wheel stays paid with this button
+        // offered.
+        ads->myDelegate.push_back([this] { SpinRewardAd(); });
+        ads->ShowRewardedAd();
+        return;
+    }
+    // A scene without an advertising component has no video to offer.
     ShowNoAdvertisementMessage();
 }
 

@@ -115,7 +115,7 @@ void missionRow(Markers& items, Object& content, MissionManager& mm, int k, floa
     mm.hide[i]->blocksRaycasts = false;
     kit::panel(cover, "Veil", Color{1, 1, 1, 0.35f}, {0, 0}, {820, 210}, 40);
     Object& stamp = kit::node(cover, "Stamp", {312, 40}, {170, 56});
-    kit::panel(stamp, "Pill", kGreen, {0, 0}, {170, 56}, 28);
+    kit::panel(stamp, "Pill", kGreen, {0, 0}, {176, 72}, 36);
     Label& done = marked(items, stamp, "Label", 156, 24, kWhite, {0, 0}, {158, 48});
     (void)done;
 }

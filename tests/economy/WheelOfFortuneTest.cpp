@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ParticleEmitter.h"
 #include "popups/PopupControls.h"
+#include "services/AdManager.h"
 
 namespace qv {
 namespace {
@@ -200,6 +201,8 @@ TEST_F(WheelTest, TheSecondSpinIsSilentAndOffersNoMoreAdvertisement) {
     EXPECT_EQ(gm().pCS->currentPopup(), "Generic");
     EXPECT_EQ(gm().pCS->genericHeaderTMP->text, "No video available");
     EXPECT_EQ(wheel().timesSpinned, 1);
+    ASSERT_NE(DataHolder::adMS, nullptr);
+    EXPECT_TRUE(DataHolder::adMS->myDelegate.empty());  // the extra spin was dropped unrun
 
     out.clearLog();
     wheel().SpinRewardAd();  // what a watched advertisement calls
