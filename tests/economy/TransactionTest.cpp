@@ -76,7 +76,9 @@ TEST_F(TransactionTest, LivesForFiftyCoinsOrTheCoinShopUntilTheGetLivesPopupCome
 
     light().coins = 50;
     td().OnStart();
+    played();
     tm().BuyLives();
+    EXPECT_EQ(played(), (std::vector<std::string>{"1@0.6", "2@1"}));  // the popup's close, then the purchase
     EXPECT_EQ(light().coins, 0);
     EXPECT_EQ(light().lives, 20);
     EXPECT_FALSE(pc().isPopupOpen);
@@ -129,7 +131,9 @@ TEST_F(TransactionTest, EachAbilityIsLockedBelowItsLevelShortOfCoinsBelowItsPric
         light().coins = price;
         td().UpdateEffects();
         EXPECT_EQ(td().buttons[static_cast<size_t>(k)]->tint, (Color{1, 1, 1, 1}));
+        played();
         tm().BuyAbilities(k);
+        EXPECT_EQ(played(), std::vector<std::string>{"2@1"});
         EXPECT_EQ(light().coins, 0);
         EXPECT_EQ(charges()[static_cast<size_t>(k)], 5);
         EXPECT_EQ(td().lerpPurchFloats[static_cast<size_t>(k)], 0.f);

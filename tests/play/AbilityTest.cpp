@@ -277,6 +277,20 @@ TEST_F(AbilityTest, TutorialsAllowOnlyTheHelpTheyTeachAndTheFirstUseEndsTheTutor
     EXPECT_EQ(saved["abilityB"], 4);
 }
 
+TEST_F(AbilityTest, EachHelpPlaysItsSounds) {
+    startWith({{"ab", "cd"}, {"ef", "gh"}});
+    const struct {
+        int help;
+        std::vector<std::pair<int, float>> sounds;
+    } rows[] = {{0, {{4, 0.8f}, {9, 0.4f}}}, {1, {{10, 0.5f}}}, {2, {{11, 1.f}}}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.help);
+        out.clearLog();
+        use(r.help);
+        for (const auto& [index, volume] : r.sounds) EXPECT_EQ(volumes(index), std::vector<float>{volume});
+    }
+}
+
 TEST_F(AbilityTest, WithoutAChargeTheShopOpensOverThePausedLevel) {
     startWith({{"ab", "cd"}});
     light().abilityB = 0;
