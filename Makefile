@@ -25,8 +25,10 @@ test:
 	@$(MAKE) --no-print-directory format-check
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# Every figure beside its reference measured in the same run (bench/run.py; QUICK=1 for 100
+# autoplay levels); the micro-benchmarks alone: $(BUILD)/bin/quorvel-bench
 bench: build
-	$(BUILD)/bin/quorvel-bench
+	python3 bench/run.py $(BUILD) $(if $(QUICK),--quick)
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -13,6 +13,7 @@
 #include "boot/GameServicesInit.h"
 #include "platform/audio/AudioOut.h"
 #include "platform/audio/SoundBank.h"
+#include "platform/audio/SoundBankCache.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -69,7 +70,9 @@ Game::Game(Options options, std::vector<ScriptEvent> script)
     fonts_ = std::make_unique<FontSource>();
     // The sound card in a window, the silent recorder headless; our synthesiser makes every clip.
     audio_ = AudioOut::Open(options_.headless ? AudioOut::Kind::Silent : AudioOut::Kind::Device);
-    SoundBank::Install(audio_->clips());
+    // Made once into the cache dir; a headless run that records nothing hears nothing, so it
+    // keeps only the clips' lengths (they time the sources).
+    SoundBankCache::Install(audio_->clips(), cacheDir, !options_.headless || !options_.record.empty());
     audio_->preload();
 
     context_.clock = clock_.get();
@@ -104,7 +107,7 @@ Game::Game(Options options, std::vector<ScriptEvent> script)
 
 Game::~Game() {
     engine_.reset();
-    analytics_->join();
+    analytics_->stop();
     GameServicesInit::reset();
     DataHolder::reset();
 }

@@ -4,6 +4,7 @@
 #
 #   bench/same_run.sh OLD_BINARY NEW_BINARY
 #
+# WARM=1 compares runs started with the cache dir already filled by an earlier run.
 # Exit 0 when every run matches; otherwise the differing files are named and kept in the work dir.
 set -u
 old=${1:?old binary}
@@ -31,6 +32,12 @@ for run in "${runs[@]}"; do
     [[ $side == new ]] && bin=$new
     d=$work/$name/$side
     mkdir -p "$d"
+    # WARM=1: a first run fills the cache dir, the second is the one compared.
+    if [[ -n ${WARM:-} ]]; then
+      # shellcheck disable=SC2086
+      "$bin" --headless --data-dir "$d/warm" --cache-dir "$d/cache" $args >/dev/null 2>&1
+      rm -rf "$d/warm"
+    fi
     # shellcheck disable=SC2086
     "$bin" --headless --data-dir "$d/data" --cache-dir "$d/cache" $args --report "$d/report.json" \
       --screenshot "$d/screen.png" >"$d/stdout.txt" 2>"$d/stderr.txt"

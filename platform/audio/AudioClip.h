@@ -18,9 +18,15 @@ public:
     /// 1 (mono, played on both sides) or 2 (left, right).
     int channels = 2;
     std::vector<float> samples;
+    /// The length in sample frames of a clip kept without its samples (a run where nothing is
+    /// heard keeps only what times the clips); unused while `samples` holds anything.
+    size_t silentFrames = 0;
 
     /// Sample frames (one value per channel each).
-    size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+    size_t frames() const {
+        if (samples.empty()) return silentFrames;
+        return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0;
+    }
     /// Length in seconds.
     double length() const { return sampleRate > 0 ? static_cast<double>(frames()) / sampleRate : 0; }
     /// Largest absolute sample value.

@@ -16,10 +16,19 @@ LocalAnalytics::LocalAnalytics(std::filesystem::path folder, int startDelayMs)
     std::filesystem::create_directories(folder_, ec);
 }
 
-LocalAnalytics::~LocalAnalytics() { join(); }
+LocalAnalytics::~LocalAnalytics() { stop(); }
 
 void LocalAnalytics::join() {
     if (worker_.joinable()) worker_.join();
+}
+
+void LocalAnalytics::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    join();
 }
 
 void LocalAnalytics::start(const std::string& environment, std::function<void()> completion) {
@@ -27,8 +36,15 @@ void LocalAnalytics::start(const std::string& environment, std::function<void()>
     join();
     environment_ = environment;
     state_ = State::Initializing;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = false;
+    }
     worker_ = std::thread([this, completion = std::move(completion)] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(startDelayMs_));
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (wake_.wait_for(lock, std::chrono::milliseconds(startDelayMs_), [this] { return stopping_; })) return;
+        }
         state_ = State::Initialized;
         if (completion) completion();
     });

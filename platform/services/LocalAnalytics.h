@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "platform/services/Analytics.h"
@@ -32,8 +34,10 @@ public:
     /// Replaces kMaxLogBytes (tests).
     void setMaxLogBytes(long long bytes) { maxLogBytes_ = bytes; }
     const std::string& environment() const { return environment_; }
-    /// Waits for a running start to finish (tests and shutdown).
+    /// Waits for a running start to finish (tests).
     void join();
+    /// Shutdown: a start still under way is abandoned at once (its completion never runs).
+    void stop();
 
 private:
     void appendLine(const std::string& text);
@@ -44,6 +48,9 @@ private:
     std::string environment_;
     std::atomic<State> state_{State::Uninitialized};
     std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
 };
 
 }  // namespace qv
