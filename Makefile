@@ -1,10 +1,18 @@
 # make run   - install what is needed, build, and play in a window
-# make test  - install what is needed, build, and run the whole test suite (no display needed)
+# make test  - install what is needed, build, and run the whole test suite (no display needed),
+#              also built with clang under ASan+UBSan, with a short run of each fuzz target
+# make fuzz  - the fuzz targets, FUZZ_SECONDS each
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, the fuzz targets).
+SAN_BUILD ?= build-san
+# Seconds per fuzz target: FUZZ_SECONDS for `make fuzz`, CI_FUZZ_SECONDS within `make test`.
+FUZZ_SECONDS ?= 300
+CI_FUZZ_SECONDS ?= 5
+SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all setup configure build run test bench format format-check clean
+.PHONY: all setup configure build run test bench format format-check clean san-configure san-build san-test fuzz
 
 all: build
 
@@ -20,10 +28,31 @@ build: configure
 run: build
 	$(BUILD)/bin/quorvel $(ARGS)
 
-test:
-	@$(MAKE) --no-print-directory build CMAKE_FLAGS="$(CMAKE_FLAGS) -DQV_WERROR=ON"
+san-configure: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \
+	  -DCMAKE_C_FLAGS=-O1 -DQV_SANITIZE=ON -DQV_FUZZ=ON -DQV_BENCH=OFF >/dev/null
+
+san-build: san-configure
+	@cmake --build $(SAN_BUILD) -j $(JOBS)
+
+# The whole suite under the sanitizers (but for the content checker's tests, which run the
+# spelling checker over the data and take minutes there), a sanitized --autoplay, and each fuzz
+# target briefly.
+san-test:
+	@cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900 -E 'ContentCheck|BrokenContent'
+	@rm -rf $(SAN_BUILD)/autoplay && $(SAN_ENV) $(SAN_BUILD)/bin/quorvel --headless --seed 1 --autoplay 3 \
+	  --data-dir $(SAN_BUILD)/autoplay/data >/dev/null && echo "sanitized autoplay: ok"
+	@bash scripts/fuzz.sh $(CI_FUZZ_SECONDS) $(SAN_BUILD)
+
+# The two builds side by side, then the ordinary suite, then the sanitized one.
+test: setup
+	@$(MAKE) --no-print-directory -j 2 build san-build CMAKE_FLAGS="$(CMAKE_FLAGS) -DQV_WERROR=ON"
 	@$(MAKE) --no-print-directory format-check
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+	@$(MAKE) --no-print-directory san-test
+
+fuzz: san-build
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(SAN_BUILD)
 
 # Every figure beside its reference measured in the same run (bench/run.py; QUICK=1 for 100
 # autoplay levels); the micro-benchmarks alone: $(BUILD)/bin/quorvel-bench
@@ -38,4 +67,4 @@ format-check:
 	@clang-format --dry-run -Werror $$(git ls-files '*.h' '*.cpp') && echo "format: ok"
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD)
