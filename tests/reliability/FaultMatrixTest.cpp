@@ -34,8 +34,8 @@ struct Probe {
 
 Probe runProbe(const fs::path& dir, const std::string& mode, const std::string& env = "") {
     const fs::path log = dir.parent_path() / (dir.filename().string() + ".probe.txt");
-    const std::string cmd = env + " '" + std::string(QV_PROBE_PATH) + "' '" + dir.string() + "' " + mode + " > '" +
-                            log.string() + "' 2>&1";
+    const std::string cmd =
+        env + " '" + std::string(QV_PROBE_PATH) + "' '" + dir.string() + "' " + mode + " > '" + log.string() + "' 2>&1";
     // No shell in between: `exec` keeps a kill of the probe visible as its own signal.
     const int status = std::system(("exec " + cmd).c_str());
     Probe p;
@@ -51,8 +51,8 @@ Probe runProbe(const fs::path& dir, const std::string& mode, const std::string& 
 
 std::string shimEnv(const std::string& extra) {
     // A probe built with AddressSanitizer accepts a library loaded ahead of it.
-    return "env ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 LD_PRELOAD='" + std::string(QV_SHIM_PATH) +
-           "' " + extra;
+    return "env ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 LD_PRELOAD='" + std::string(QV_SHIM_PATH) + "' " +
+           extra;
 }
 
 std::vector<std::string> setAside(const fs::path& dir) {
@@ -126,10 +126,12 @@ TEST_F(FaultMatrixTest, FailingCallsDuringASaveAreReportedAndKeepTheLastGoodStat
             for (const char* file : kFiles) {
                 const std::string what = std::string(op) + " " + file + " errno " + std::to_string(error);
                 const fs::path dir = fresh();
-                const Probe run = runProbe(
-                    dir, "save", shimEnv("QV_SHIM_FAULT=" + std::string(op) + ":" + std::to_string(error) + ":" + file));
+                const Probe run =
+                    runProbe(dir, "save",
+                             shimEnv("QV_SHIM_FAULT=" + std::string(op) + ":" + std::to_string(error) + ":" + file));
                 std::string wrong;
-                if (run.code != 0) wrong += "exit " + std::to_string(run.code) + " signal " + std::to_string(run.signal);
+                if (run.code != 0)
+                    wrong += "exit " + std::to_string(run.code) + " signal " + std::to_string(run.signal);
                 if (std::atoi(run.get("injected").c_str()) > 0) {
                     ++injectedRuns;
                     if (run.get(file) != "failed") wrong += "a failed save of " + std::string(file) + " said ok; ";
@@ -170,7 +172,8 @@ TEST_F(FaultMatrixTest, ReadErrorsOnHealthyFilesNeverCostProgress) {
                             wrong += "loaded coins " + run.get("coins") + " stars " + run.get("stars") + "; ";
                         wrong += check(dir, run);
                     } else {
-                        if (readFile(dir / file) != seeded_.at(file)) wrong += std::string(file) + " was written over; ";
+                        if (readFile(dir / file) != seeded_.at(file))
+                            wrong += std::string(file) + " was written over; ";
                         if (run.get(file) != "failed") wrong += "a refused save said ok; ";
                         const Probe shown = runProbe(dir, "show");
                         if (shown.get("stars").rfind("332", 0) != 0) wrong += "stars " + shown.get("stars") + "; ";
