@@ -71,6 +71,10 @@ bool WheelOfFortune::Offered() const {
     return !stamp || DataHolder::now().date() > *stamp;
 }
 
+void WheelOfFortune::RefreshTexts() {
+    if (spinButtonTMP) spinButtonTMP->text = text(timesSpinned > 0 ? kCollectText : kSpinText);
+}
+
 // --- a spin ---------------------------------------------------------------------------------------------
 
 void WheelOfFortune::Spin(bool ignoreSound) {

@@ -99,6 +99,11 @@ public:
     /// remaining travel is under |totalDegrees| / 2.7.
     float TurningPitch() const;
 
+    /// Texts the wheel writes itself: the spin button reads "Spin" (text 25) before the free spin
+    /// and "Collect" (text 124) once it is taken.
+    void RefreshTexts();
+    static constexpr int kSpinText = 25;
+
     /// The side the last finished spin paid; -1 before any.
     int LastPaidSide() const { return lastSide_; }
 

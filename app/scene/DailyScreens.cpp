@@ -283,8 +283,9 @@ WheelScreen buildWheelScreen(Markers& items, Object& host, PopupControls& pc, Co
     wheel.spinButton = &spin;
     Image& paw = kit::panel(hub, "Paw", kWhite, {0, 44}, {44, 44}, 0, Image::Shape::Circle);
     wheel.spinPaw = &paw;
-    // "Collect" runs long in Greek: one line of 34 fits the hub.
-    Label& spinLabel = marked(items, hub, "Label", 25, 34, kWhite, {0, -18}, {204, 70});
+    // "Collect" runs long in Greek: one line of 34 fits the hub. The wheel names the button by
+    // its state (see WheelOfFortune::RefreshTexts), so the language refresh leaves it alone.
+    Label& spinLabel = kit::text(hub, "Label", "", 34, kWhite, {0, -18}, {204, 70});
     spinLabel.outline = true;
     spinLabel.outlineColor = Color::rgb(40, 120, 60);
     spinLabel.outlineWidth = 3;
@@ -389,6 +390,13 @@ void buildDailyButtons(Markers& items, Object& mapScreen, PopupControls& pc, Mis
     if (pc.gMS) pc.gMS->lerpables.push_back(&pulse);
     w.get<Button>()->onClick.add([p] { p->TriggerWOF(); });
     w.setActive(false);
+
+    // The spin button's label follows the wheel's state in the language of the day.
+    WheelOfFortune* wheelOf = &wheel;
+    if (pc.anim)
+        pc.anim->onStateEntered([wheelOf](const std::string& state) {
+            if (state == "WOF") wheelOf->RefreshTexts();
+        });
 
     auto& daily = mapScreen.add<DailyButtons>();
     daily.missions = &missions;

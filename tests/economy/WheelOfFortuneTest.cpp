@@ -4,10 +4,12 @@
 #include <map>
 #include <set>
 
+#include "economy/MissionManager.h"
 #include "economy/WheelOfFortune.h"
 #include "menu/MapFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/PitchReader.h"
+#include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ParticleEmitter.h"
@@ -251,6 +253,38 @@ TEST_F(WheelTest, TheTurningSoundFallsInPitchOnceTheTravelLeftIsUnderItsShare) {
     EXPECT_GT(full, 10);
     EXPECT_GT(falling, 100);
     EXPECT_LT(last, 0.05f);
+}
+
+TEST_F(WheelTest, TheMapShowsTheWheelWhileItIsOfferedAndBadgesAPaidMission) {
+    openWheel(5);
+    EXPECT_EQ(wheel().spinButtonTMP->text, "Spin");
+    press("NoThanks");
+    frames(40);
+    Object& wheelButton = *scene().find("TriggerWOF");
+    EXPECT_TRUE(wheelButton.activeSelf());  // declined: still offered today
+    // The wheel opened again from the map speaks the language chosen meanwhile.
+    lang().SetItems("GR");
+    press("TriggerWOF");
+    frames(30);
+    EXPECT_EQ(gm().pCS->currentPopup(), "WOF");
+    EXPECT_EQ(wheel().spinButtonTMP->text, DataHolder::translationData->translations[25]);
+    press("Spin");
+    turn();
+    frames(40);
+    EXPECT_EQ(wheel().spinButtonTMP->text, DataHolder::translationData->translations[124]);
+    press("Spin");
+    frames(40);
+    EXPECT_FALSE(wheelButton.activeSelf());
+
+    AlphaGroup& badge = *scene().find("TriggerMissions")->find("Badge")->get<AlphaGroup>();
+    EXPECT_EQ(badge.alpha, 0);
+    gm().mmS->CountShare();  // the share mission completes and pays
+    frames(1);
+    EXPECT_EQ(badge.alpha, 1);
+    press("TriggerMissions");
+    frames(30);
+    EXPECT_EQ(gm().pCS->currentPopup(), "Missions");
+    EXPECT_EQ(badge.alpha, 0);
 }
 
 TEST_F(WheelTest, NoTurningSoundAtASoundsVolumeOfOneHundredthOrLess) {
