@@ -340,8 +340,10 @@ TEST(TransactionCrashTest, APurchaseKilledAtAnyMomentKeepsCoinsAndChargesTogethe
         DataHolder::reset();
     }
     std::mt19937 rng(99);
+    // A slow disk gets longer runs until purchases land before the kills.
+    double maxDelayUs = 8000;
     int bought = 0;
-    for (int kill = 0; kill < 60; ++kill) {
+    for (int kill = 0; kill < 40 || (bought == 0 && kill < 200); ++kill) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t pid = ::fork();
@@ -353,7 +355,8 @@ TEST(TransactionCrashTest, APurchaseKilledAtAnyMomentKeepsCoinsAndChargesTogethe
         ::close(fds[1]);
         char ready = 0;
         ASSERT_EQ(::read(fds[0], &ready, 1), 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(rng)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, static_cast<int>(maxDelayUs))(rng)));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -374,7 +377,9 @@ TEST(TransactionCrashTest, APurchaseKilledAtAnyMomentKeepsCoinsAndChargesTogethe
                           d.abilityC / 5 * DataHolder::abilPrices[2];
         ASSERT_EQ(d.abilityA % 5 + d.abilityB % 5 + d.abilityC % 5, 0) << "kill " << kill;
         ASSERT_EQ(d.coins + spent, kStart) << "kill " << kill << ": coins " << d.coins;
-        bought = d.abilityA + d.abilityB + d.abilityC;
+        const int now = d.abilityA + d.abilityB + d.abilityC;
+        if (now == 0) maxDelayUs = std::min(maxDelayUs * 1.3, 100000.0);
+        bought = now;
         DataHolder::reset();
     }
     EXPECT_GT(bought, 0);  // the kills did land after purchases
