@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "app/ServicesReport.h"
 #include "economy/LifeManager.h"
 #include "economy/MissionManager.h"
 #include "economy/TransactionDisplay.h"
@@ -306,6 +307,7 @@ std::string buildReport(Engine& engine) {
     addShops(r, scene, r["popup"].is_string() ? r["popup"].get<std::string>() : "");
     addDaily(r, scene);
     addAudio(r, engine);
+    addServicesReport(r, engine.context());
     return r.dump(2);
 }
 

@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include "platform/anim/Animator.h"
+#include "platform/core/Context.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Object.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Graphic.h"
+#include "platform/services/InstalledApps.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Selectable.h"
+#include "popups/PopupControls.h"
 #include "popups/VictoryMissionSource.h"
+#include "services/ShareAction.h"
 #include "state/DataHolder.h"
 #include "state/SaveRanges.h"
 
@@ -24,6 +29,7 @@ VictoryPanel::VictoryPanel() {
     bind("FBDisplayButton", [this] { FBDisplayButton(); });
     bind("TwitterDisplayButton", [this] { TwitterDisplayButton(); });
     bind("GenericShareDisplayButton", [this] { GenericShareDisplayButton(); });
+    bind("ChooseSocialButtonToDisplay", [this] { ChooseSocialButtonToDisplay(); });
 }
 
 std::string VictoryPanel::Text(int id) {
@@ -139,6 +145,27 @@ void VictoryPanel::RetireButton(Animator* button) {
 void VictoryPanel::RewardDisplayButton() {
     if (DataHolder::rewardAdLoaded || DataHolder::customAdLoaded) ShowButton(adButtonAnim);
     if (shareButtonAnim) shareButtonAnim->setTrigger("Entry");
+    // The rewarded share comes in with the other reward buttons.
+    ChooseSocialButtonToDisplay();
+}
+
+void VictoryPanel::ChooseSocialButtonToDisplay() {
+    const InstalledApps* apps = scene().hasContext() ? scene().context().installedApps : nullptr;
+    Random* random = scene().hasContext() ? scene().context().random : nullptr;
+    const int r = random ? random->range(0, 3) : 0;
+    struct Choice {
+        const std::string* app;
+        Animator* button;
+    };
+    const Choice fb{&fbAppID, fbButtonAnim}, insta{&instaAppID, instaButtonAnim},
+        twitter{&twitterAppID, twitterButtonAnim};
+    const Choice orders[3][3] = {{fb, insta, twitter}, {insta, fb, twitter}, {twitter, insta, fb}};
+    for (const Choice& c : orders[r])
+        if (apps && c.button && apps->isInstalled(*c.app)) {
+            ShowButton(c.button);
+            return;
+        }
+    GenericShareDisplayButton();
 }
 
 void VictoryPanel::InstaDisplayButton() { ShowButton(instaButtonAnim); }
@@ -151,14 +178,17 @@ void VictoryPanel::RequestRewardAd() {
 }
 
 void VictoryPanel::RequestRewardSocial(const std::string& appID) {
-    (void)appID;
-    // Sharing issue: pCS->shareScript->myDelegate += EarnedSocialReward;
-    // pCS->shareScript->ClickShareWithSSReward("", appID).
+    ShareAction* share = pCS ? pCS->shareScript : nullptr;
+    if (!share) return;
+    share->myDelegate.push_back([this] { EarnedSocialReward(); });
+    share->ClickShareWithSSReward("", appID);
 }
 
 void VictoryPanel::ShareNoReward() {
-    // Sharing issue: pCS->shareScript->myDelegate += SocialMissionCompletion;
-    // pCS->shareScript->ClickShareWithSS("").
+    ShareAction* share = pCS ? pCS->shareScript : nullptr;
+    if (!share) return;
+    share->myDelegate.push_back([this] { SocialMissionCompletion(); });
+    share->ClickShareWithSS("");
 }
 
 void VictoryPanel::SocialMissionCompletion() {

@@ -55,6 +55,10 @@ public:
     Animator* fbButtonAnim = nullptr;
     Animator* twitterButtonAnim = nullptr;
     Animator* genericShareButtonAnim = nullptr;
+    /// The package names the share-for-reward buttons share to (the any-app button has none).
+    std::string fbAppID = "com.facebook.katana";
+    std::string instaAppID = "com.instagram.android";
+    std::string twitterAppID = "com.twitter.android";
     /// The daily missions as far as the panel needs them.
     VictoryMissionSource* mMS = nullptr;
     AlphaGroup* missionsCG = nullptr;
@@ -95,6 +99,9 @@ private:
     void FBDisplayButton();
     void TwitterDisplayButton();
     void GenericShareDisplayButton();
+    /// Shows the share-for-reward button of the first installed app in a random order of
+    /// Facebook, Instagram and Twitter, or the any-app button when none is installed.
+    void ChooseSocialButtonToDisplay();
     void DelayedCoinTimerReset();
     /// A new coin stage towards `target`, starting from what the label shows now.
     void StartCoinStage(int target);

@@ -21,7 +21,7 @@ std::string text(int id) {
 }
 
 constexpr int kShareTitle = 175;
-constexpr int kPictureSaved = 201;
+constexpr int kPictureSaved = 205;
 
 }  // namespace
 

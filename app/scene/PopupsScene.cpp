@@ -1,6 +1,7 @@
 #include "app/scene/DailyScreens.h"
 #include "app/scene/MainSceneParts.h"
 #include "app/scene/PopupScreens.h"
+#include "app/scene/ServiceScreens.h"
 #include "economy/LifeManager.h"
 #include "economy/MissionManager.h"
 #include "economy/TransactionDisplay.h"
@@ -317,7 +318,7 @@ void buildPopups(MainSceneParts& parts) {
     MissionsScreen missions = buildMissionsScreen(items, host, pc);
     WheelScreen wheel = buildWheelScreen(items, host, pc, parts.context);
     victory.panel->mMS = missions.manager;
-    Card feedback = buildPlain(items, host, pc, "FeedbackPopup", 51, 168);
+    Card feedback = buildFeedbackPopup(items, host, pc);
     Card play = buildPlain(items, host, pc, "PlayPopup", 71, -1);
     Card loss = buildPlain(items, host, pc, "LossPopup", 56, 42);
     Card leave = buildPlain(items, host, pc, "LeavePopup", 41, 42);
@@ -356,6 +357,8 @@ void buildPopups(MainSceneParts& parts) {
     buildLivesBar(items, mapScreen ? *mapScreen : canvas, pc, lives);
     buildMapShopButtons(items, mapScreen ? *mapScreen : canvas, pc, *shops.tDS);
     buildDailyButtons(items, mapScreen ? *mapScreen : canvas, pc, *missions.manager, *wheel.wheel);
+    // Over every popup: the test store's screen, the share picture's parts, the toast.
+    buildServiceScreens(items, parts, pc, victory);
 
     // The play field's exits.
     if (BubbleManager* bMS = parts.bMS) {

@@ -5,6 +5,7 @@
 
 #include "app/scene/AbilityIcons.h"
 #include "app/scene/PopupScreens.h"
+#include "economy/Purchaser.h"
 #include "economy/TransactionDisplay.h"
 #include "economy/TransactionManager.h"
 #include "menu/Lerpable.h"
@@ -22,11 +23,6 @@ namespace {
 
 const Color kRow = Color::rgb(244, 238, 252);
 
-std::string uiText(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
 const Color kRowEdge = Color::rgb(216, 204, 238);
 
 /// A shop button: the white rim takes the press tint, the coloured face inside takes the
@@ -193,7 +189,7 @@ void buildCandyShop(Markers& items, Card& shop, PopupControls& pc, TransactionMa
     (void)pc;
 }
 
-void buildCoinShop(Markers& items, Card& shop, PopupControls& pc, TransactionManager& tMS, TransactionDisplay& tDS) {
+void buildCoinShop(Markers& items, Card& shop, TransactionManager& tMS, TransactionDisplay& tDS, Purchaser& purchaser) {
     Object& content = *shop.content;
     static const char* prices[] = {"0,99 \u20AC", "2,99 \u20AC", "9,99 \u20AC", "19,99 \u20AC"};
     const float top = 570;
@@ -217,12 +213,11 @@ void buildCoinShop(Markers& items, Card& shop, PopupControls& pc, TransactionMan
             marked(items, tag, "Label", k == 1 ? 152 : 153, 26, kWhite, {0, 0}, {240, 44});
         }
         // The store takes the purchase; where it cannot start, the player hears so and comes back here.
-        ShopButton buy = shopButton(row, "BuyConsumable" + std::to_string(k), {290, -16}, {250, 110}, kBlue, [&pc] {
-            DataHolder::onFailTarget = "TriggerCoinShop";
-            pc.TriggerGeneric(uiText(44), uiText(75), 0, false, true, true, "");
-        });
+        ShopButton buy = shopButton(row, "BuyConsumable" + std::to_string(k), {290, -16}, {250, 110}, kBlue,
+                                    [&purchaser, s] { purchaser.BuyConsumable(Purchaser::kProducts[s]); });
         tDS.coinShopPricesTMP[s] = &priceLabel(*buy.root, prices[k], {0, 0}, 42);
         tDS.coinShopPricesTMP[s]->object().size = {230, 80};
+        purchaser.prices[s] = tDS.coinShopPricesTMP[s];
     }
     Object& row = rowPanel(content, "Video", top - 110 - 236 * 4 - 20, {880, 212});
     Object& icon = kit::node(row, "Picture", {-340, 0}, {140, 140});
@@ -247,13 +242,16 @@ Shops buildShops(Markers& items, Object& host, Object& managers, PopupControls& 
     tDS.purchColor = Color::rgb(255, 246, 170);
     out.tMS = &tMS;
     out.tDS = &tDS;
+    // The coin packs' purchases, beside the economy that pays them.
+    auto& purchaser = holder.add<Purchaser>();
+    purchaser.pCS = &pc;
 
     Card candy = card(
         items, host, "CandyShopPopup", {940, 1460}, 45, [&pc] { pc.TrigClose(); }, -150);
     buildCandyShop(items, candy, pc, tMS, tDS);
     Card coin = card(
         items, host, "CoinShopPopup", {940, 1460}, 44, [&pc] { pc.TrigClose(); }, -150);
-    buildCoinShop(items, coin, pc, tMS, tDS);
+    buildCoinShop(items, coin, tMS, tDS, purchaser);
     out.candyRoot = candy.root;
     out.coinRoot = coin.root;
     return out;

@@ -48,6 +48,8 @@ public:
     /// Starts the service with the consumable product ids; the listener hears the outcome and,
     /// once initialised, every purchase left unfinished by an earlier run.
     virtual void initialize(StoreListener& listener, const std::vector<std::string>& consumableIds) = 0;
+    /// The listener goes away: the service stops calling it.
+    virtual void removeListener(StoreListener& listener) = 0;
     virtual bool initialized() const = 0;
     /// The product of that id, or nothing when the store does not know it.
     virtual const StoreProduct* product(const std::string& id) const = 0;

@@ -36,6 +36,9 @@ public:
     static std::string defaultCatalogueText();
 
     void initialize(StoreListener& listener, const std::vector<std::string>& consumableIds) override;
+    void removeListener(StoreListener& listener) override {
+        if (listener_ == &listener) listener_ = nullptr;
+    }
     bool initialized() const override { return initialized_; }
     const StoreProduct* product(const std::string& id) const override;
     void initiatePurchase(const std::string& productId) override;
