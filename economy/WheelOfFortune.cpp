@@ -66,7 +66,8 @@ int WheelOfFortune::SideFor(float total) const {
 }
 
 bool WheelOfFortune::Offered() const {
-    if (timesSpinned > 0 || completedLevels() <= 0) return false;
+    // A run that started before the first win has no wheel (its object is off) until the next start.
+    if (timesSpinned > 0 || completedLevels() <= 0 || !object().activeSelf()) return false;
     const std::optional<DateTime> stamp = DateTime::parse(DataHolder::DataLight().WOFTimeStamp);
     return !stamp || DataHolder::now().date() > *stamp;
 }

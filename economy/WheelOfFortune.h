@@ -107,7 +107,8 @@ public:
     /// The side the last finished spin paid; -1 before any.
     int LastPaidSide() const { return lastSide_; }
 
-    /// What the wheel offers now: due today, and a free spin not yet taken.
+    /// What the wheel offers now: due today, a free spin not yet taken, and the wheel in this run
+    /// (the start-up switches it off before the first win).
     bool Offered() const;
     /// Draws the ability of an ability side among those unlocked and adds one charge of it
     /// (not saved here); its index 0, 1 or 2.

@@ -287,6 +287,16 @@ TEST_F(WheelTest, TheMapShowsTheWheelWhileItIsOfferedAndBadgesAPaidMission) {
     EXPECT_EQ(badge.alpha, 0);
 }
 
+TEST_F(WheelTest, AFirstWinInARunThatStartedWithoutOneBringsNoWheelUntilTheNextStart) {
+    wheelDue = true;
+    openMap(0, 0);
+    settle();
+    DataHolder::DataHeavy().levelsAndStarsCompleted.push_back(3);
+    frames(2);
+    EXPECT_FALSE(wheel().Offered());
+    EXPECT_FALSE(scene().find("TriggerWOF")->activeSelf());
+}
+
 TEST_F(WheelTest, NoTurningSoundAtASoundsVolumeOfOneHundredthOrLess) {
     for (float volume : {0.01f, 0.f, 0.02f}) {
         SCOPED_TRACE(volume);
