@@ -17,6 +17,7 @@
 #include "play/AbilityEffects.h"
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
+#include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "state/DataHolder.h"
 
@@ -141,6 +142,32 @@ bool AutoPlayer::tapBall(BubbleItem& ball) {
     return true;
 }
 
+bool AutoPlayer::followTutorial() {
+    BubbleManager* bMS = DataHolder::bMS;
+    TutorialManager* t = bMS->tMS;
+    if (!t || (!DataHolder::tutorial_action && !DataHolder::tutorial_ability_action)) return false;
+    // A tutorial is due or on screen: do what the hand asks once it shows, nothing else.
+    Object* target = t->handShown() ? t->handTarget() : nullptr;
+    if (!target) return true;
+    // A player reads the instruction before following the hand to a new place.
+    if (target != handSeenOn_) {
+        handSeenOn_ = target;
+        wait_ = kTutorialGap;
+        return true;
+    }
+    if (DataHolder::tutorial_ability_action) {
+        // A help's tutorial: press the help's button the hand points at.
+        if (press(target->name)) {
+            std::fprintf(out_, "tutorial: %s used\n", target->name.c_str());
+            std::fflush(out_);
+            wait_ = kTutorialGap;
+        }
+        return true;
+    }
+    if (BubbleItem* ball = target->get<BubbleItem>(); ball && usable(ball) && tapBall(*ball)) wait_ = kTutorialGap;
+    return true;
+}
+
 bool AutoPlayer::plan() {
     BubbleManager* bMS = DataHolder::bMS;
     plan_.clear();
@@ -240,6 +267,7 @@ bool AutoPlayer::beforeFrame() {
                 phase_ = Phase::Done;
                 return false;
             }
+            if (followTutorial()) return true;
             // Between two words, the helps that can act (their effects change what is left to tap).
             if (useHelps && bMS->selectedBubbles.empty() && (tapped_ == 0 || tapped_ >= plan_.size()) && useHelp()) {
                 plan_.clear();

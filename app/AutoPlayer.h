@@ -10,13 +10,15 @@ class Engine;
 class Input;
 class BubbleItem;
 class PopupControls;
+class Object;
 
 /// A built-in player for --autoplay: wins levels one after the other from the current progress
 /// by tapping, through the ordinary input path, the balls of the remaining words in order, with
 /// a few frames between taps. Across the popups it plays as a player would: it accepts the
 /// privacy prompt, spins the prize wheel when it opens by itself, answers "not now" to the rating
-/// prompt and goes on from the victory panel
-/// with its next button, starting the next level from the map when the game sends it there. Prints one line per level
+/// prompt and goes on from the victory panel with its next button, starting the next level from
+/// the map when the game sends it there. It follows the tutorials: in the first level it taps the
+/// ball the hand is on, and it uses each help when its tutorial asks for it. Prints one line per level
 /// won ("level 12: 9.4 s, 3 stars, 15 coins"). Drive it from the frame hook: beforeFrame() queues this frame's input.
 class AutoPlayer {
 public:
@@ -42,6 +44,8 @@ public:
     /// Frames between two taps, and between a win and the next level's start.
     static constexpr int kTapGap = 6;
     static constexpr int kAfterWin = 30;
+    /// Frames a player takes to follow the hand (reading the instruction).
+    static constexpr int kTutorialGap = 40;
     /// Seconds of play after which a level counts as stuck.
     static constexpr float kGiveUpSeconds = 150;
 
@@ -56,6 +60,9 @@ private:
     bool press(const std::string& name);
     static PopupControls* popups();
     bool plan();
+    /// Plays a tutorial on screen as a player would: taps the ball the hand is on, presses the
+    /// help the hand points at. False when no tutorial is due or running.
+    bool followTutorial();
     bool tapBall(BubbleItem& ball);
     /// Presses the next help that can act now; true when one was pressed.
     bool useHelp();
@@ -74,6 +81,8 @@ private:
     size_t tapped_ = 0;
     bool helpUsed_[3] = {false, false, false};
     std::string helpsUsed_;
+    /// Where the tutorial's hand was last seen pointing.
+    const Object* handSeenOn_ = nullptr;
 };
 
 }  // namespace qv

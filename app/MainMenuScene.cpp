@@ -43,6 +43,7 @@ std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
     buildPopups(parts);
     // Reminders while the player is away: scheduled on leaving, cancelled on coming back.
     parts.managers->addChild("NotificationManager").add<NotificationManager>();
+    buildTutorials(parts);
 
     // The sound output's clock moves with the frames: it times the log and ends clips that do not loop.
     scene->addSystem(Scene::Phase::Input, [](Scene& s, float dt) {

@@ -19,6 +19,7 @@
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Label.h"
 #include "play/BubbleManager.h"
+#include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "state/DataHolder.h"
 
@@ -273,8 +274,9 @@ void GameManager_MainMenu::Play(int id) {
         const std::string& t = label->text;
         std::from_chars(t.data(), t.data() + t.size(), n);
         if (n != 0 && lives > 0) {
-            // With no level won yet, the first-level tutorial's hand is done here:
-            // PreTutorialCompleted() (tutorial issue).
+            // With no level won yet, the hint hand that pointed here is done.
+            if (DataHolder::DataHeavy().levelsAndStarsCompleted.empty() && bMS && bMS->tMS)
+                bMS->tMS->PreTutorialCompleted();
             DataHolder::levelSelected = n - 1;
             if (menuAnim) menuAnim->setTrigger("Close");
             DataHolder::force_ignore_actions = true;

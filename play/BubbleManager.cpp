@@ -20,11 +20,13 @@
 #include "platform/physics/RigidBody2D.h"
 #include "platform/text/Text.h"
 #include "platform/ui/AlphaGroup.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "play/AbilityEffects.h"
 #include "play/BubbleItem.h"
 #include "play/BubblePrefab.h"
+#include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
@@ -45,6 +47,7 @@ BubbleManager::BubbleManager() {
     bind("AbilBEntry", [this] { AbilBEntry(); });
     bind("AbilCEntry", [this] { AbilCEntry(); });
     bind("Victory", [this] { Victory(); });
+    bind("ShowTutorial", [this] { ShowTutorial(); });
 }
 
 void BubbleManager::OnCreate() {
@@ -208,7 +211,49 @@ void BubbleManager::DelayedStart() {
     // AdManager.ShowBanner() (ads issue) shows the banner here once a level has been won.
     if (pauseAnim) pauseAnim->setTrigger("Entry");
     DataHolder::force_ignore_actions = false;
-    // The tutorial check (tutorials issue) sets tutorial_action and runs ShowTutorial after 1.3 s here.
+    TutorialCheck();
+}
+
+void BubbleManager::TutorialCheck() {
+    SeriaDataLight& light = DataHolder::DataLight();
+    const int c = wonLevels();
+    // Progress that a tutorial is long past (older saves, fabricated progress) does not bring it back.
+    TutorialManager::MarkTutorialsPast(light, c);
+    const auto& seen = light.tutorialsSeen;
+    const auto& unlock = DataHolder::abunlockLvls;
+    const bool due = !seen[0] || (!seen[1] && c == unlock[0] && AbilityTutorialReady(0)) ||
+                     (!seen[2] && c == unlock[1] && AbilityTutorialReady(1)) ||
+                     (!seen[3] && c == unlock[2] && AbilityTutorialReady(2));
+    if (!due) return;
+    DataHolder::tutorial_action = true;
+    invoke("ShowTutorial", 1.3f);
+}
+
+bool BubbleManager::AbilityTutorialReady(int index) const {
+    // A help's tutorial waits for a press of its button: only a button that does something, and
+    // is not greyed out (C with nothing to join), can end it.
+    const Animator* button = abilAnim[static_cast<size_t>(index)];
+    const Button* b = button ? button->object().get<Button>() : nullptr;
+    const AlphaGroup* group = button ? button->object().get<AlphaGroup>() : nullptr;
+    return b && !b->onClick.empty() && (!group || group->interactable);
+}
+
+void BubbleManager::ShowTutorial() {
+    if (!tMS) return;
+    const auto& seen = DataHolder::DataLight().tutorialsSeen;
+    if (!seen[0]) {
+        BubbleItem* ball = FindItemFromString(text(TutorialManager::TEXT_PIECE1));
+        tMS->AttemptDisplayTutorial(ball ? &ball->object() : nullptr);
+        return;
+    }
+    for (size_t k = 0; k < 3; ++k)
+        if (!seen[k + 1]) {
+            if (AbilityTutorialReady(static_cast<int>(k)))
+                tMS->AttemptDisplayTutorial(abilAnim[k] ? &abilAnim[k]->object() : nullptr);
+            break;
+        }
+    // A help's tutorial that is no longer due (the tutorial manager showed nothing) locks nothing.
+    if (!DataHolder::tutorial_ability_action) DataHolder::tutorial_action = false;
 }
 
 void BubbleManager::SetupBalls() {

@@ -164,6 +164,10 @@ private:
     void SetupDifficulty();
     void SetupWords();
     void DelayedStart();
+    /// Whether a tutorial is due at this level start; if so it comes 1.3 s later.
+    void TutorialCheck();
+    bool AbilityTutorialReady(int index) const;
+    void ShowTutorial();
     void SetupBalls();
     void DelayedBallDeActivation();
     void AbilAEntry();
@@ -194,6 +198,8 @@ private:
     /// Brings the win's rays in behind the victory popup.
     void ShowResult();
     void TakeBack(size_t from);
+    /// The first-level tutorial lets only the ball of its step be added (and moves the hand on).
+    bool TutorialTapFilter(const BubbleItem& b);
 
     Animator* gameAnim() const;
     int wonLevels() const;

@@ -12,6 +12,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
 #include "play/BubbleManager.h"
+#include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
@@ -49,7 +50,8 @@ void BubbleManager::LeaveTutorial() {
     // and the first-level tutorial starts from its first step at the next level start.
     DataHolder::tutorial_action = false;
     DataHolder::tutorial_ability_action = false;
-    // TutorialManager.tutorialActions = 0 and its hand hidden (tutorials issue).
+    cancelInvoke("ShowTutorial");
+    if (tMS) tMS->ResetTutorial();
 }
 
 bool BubbleManager::InterstitialGate(void (BubbleManager::*action)()) {
@@ -78,8 +80,8 @@ void BubbleManager::ClosingSteps() {
     victoryUpdate = false;
     if (resultPanel) resultPanel->setActive(false);  // the win's rays go with the panel
     if (vPS) vPS->ShowAllTimeAndMoneyNOW();
-    // With exactly one level won, TutorialManager.PreTutorialCompleted() (tutorials issue) takes
-    // the hint hand away here.
+    // With exactly one level won, the hint hand goes with the victory panel.
+    if (wonLevels() == 1 && tMS) tMS->PreTutorialCompleted();
 }
 
 void BubbleManager::NextLevel() {
@@ -174,8 +176,8 @@ void BubbleManager::MainMenu() {
         if (gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
         gMMS->CustomStart();
     }
-    // With exactly one level won and the victory panel up, TutorialManager.PreTutorialCompleted()
-    // (tutorials issue) takes the hint hand away here.
+    // With exactly one level won and the victory panel up, the hint hand goes with the panel.
+    if (wonLevels() == 1 && victoryUpdate && tMS) tMS->PreTutorialCompleted();
     victoryUpdate = false;
     if (resultPanel) resultPanel->setActive(false);
     if (vPS) vPS->ShowAllTimeAndMoneyNOW();

@@ -19,6 +19,7 @@
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
 #include "play/GameSounds.h"
+#include "play/TutorialManager.h"
 #include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
 
@@ -119,7 +120,7 @@ void BubbleManager::HandleTap() {
             }
         }
         if (b->selfFade || b->ignoreMe) return;
-        // The first-level tutorial's tap filter (tutorials issue) lets only its chosen ball through here.
+        if (!TutorialTapFilter(*b)) return;
         selectedBubbles.push_back(b);
         b->isHighlighted = 1;
         b->extraZoomed = true;
@@ -133,6 +134,20 @@ void BubbleManager::HandleTap() {
         if (!selectedBubbles.empty()) GameSounds::PlaySoundOneShotVol(12, 0.2f);
         ClearHighlights(false);
     }
+}
+
+bool BubbleManager::TutorialTapFilter(const BubbleItem& b) {
+    if (DataHolder::DataLight().tutorialsSeen[0] || !tMS) return true;
+    const int step = tMS->tutorialActions;
+    // Due but not yet shown: nothing is added before the hand has shown the first ball.
+    if (step == 0) return !DataHolder::tutorial_action;
+    if (step > 3) return true;
+    static constexpr int pieces[3] = {TutorialManager::TEXT_PIECE1, TutorialManager::TEXT_PIECE2,
+                                      TutorialManager::TEXT_PIECE3};
+    if (!b.txt || b.txt->text != text(pieces[step - 1])) return false;
+    BubbleItem* next = step < 3 ? FindItemFromString(text(pieces[step])) : nullptr;
+    tMS->AttemptDisplayTutorial(next ? &next->object() : nullptr);
+    return true;
 }
 
 void BubbleManager::TakeBack(size_t from) {

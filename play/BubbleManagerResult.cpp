@@ -12,6 +12,7 @@
 #include "platform/core/Object.h"
 #include "play/BubbleManager.h"
 #include "play/GameSounds.h"
+#include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
@@ -70,7 +71,8 @@ void BubbleManager::Victory() {
     if (tDS) tDS->UpdateEffects();
     // AdManager.HideBanner() (ads issue) comes here.
     fadeOutIcon = true;
-    // With exactly one level won, TutorialManager.PreTutorial(1) (tutorials issue) shows the hint here.
+    // After the first win the hint hand points the way on from the victory panel.
+    if (completed.size() == 1 && tMS) tMS->PreTutorial(1);
 }
 
 void BubbleManager::ShowResult() {

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutPanel.h"
 #include "play/BubbleManager.h"
+#include "play/TutorialManager.h"
 #include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
 
@@ -260,7 +261,8 @@ void PopupControls::ActionAcceptOneShotPP() {
     TrigClose();
     playSound(0, 1);
     invoke("DelayedCloseAcceptOneShotPP", 0.5f);
-    // The map hint comes in here: gMS->bMS->tMS->PreTutorial(0) (tutorial issue).
+    // The hint hand shows the way to the first level.
+    if (gMS && gMS->bMS && gMS->bMS->tMS) gMS->bMS->tMS->PreTutorial(0);
 }
 
 void PopupControls::DelayedCloseAcceptOneShotPP() {

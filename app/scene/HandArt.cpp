@@ -20,6 +20,8 @@ void part(Object& parent, const std::string& name, Vec2 pos, Vec2 size, float an
     s.color = fill;
     s.outlineWidth = 6;
     s.outlineColor = outline;
+    // Above the balls and panels of whatever root the hand hangs in.
+    s.sortingOrder = 9;
 }
 }  // namespace
 
@@ -30,6 +32,8 @@ void buildHandArt(Object& parent) {
     // The whole hand leans a little, as a right hand pointing up-left would.
     Object& art = parent.addChild("HandArt");
     art.localEuler.z = 14;
+    // The fingertip rests a little below the target's centre, clear of a ball's label.
+    art.localPosition = {8, -34, 0};
     // Folded fingers and thumb first, then the palm over their roots, the index finger on top.
     part(art, "Thumb", {-46, -96}, {40, 84}, 38, 20, shade, line);
     for (int i = 0; i < 3; ++i)

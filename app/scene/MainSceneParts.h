@@ -46,5 +46,7 @@ void buildLevelMap(MainSceneParts& parts);
 /// Every popup, the victory panel, the coin display and the lives; runs after the map and the
 /// play field, and wires itself to whatever of them exists.
 void buildPopups(MainSceneParts& parts);
+/// The tutorials' overlay, hand and hint anchors; runs after the popups (it anchors a hint there).
+void buildTutorials(MainSceneParts& parts);
 
 }  // namespace qv

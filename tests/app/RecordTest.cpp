@@ -15,14 +15,14 @@ std::filesystem::path recordRun(const std::filesystem::path& dir, int fps) {
     o.seed = 5;
     o.now = DateTime::parse("2026-12-23T10:00:00");
     o.level = 1;
-    o.frames = 150;
+    o.frames = 96;
     o.record = (dir / "run.webm").string();
     o.recordScale = 0.2f;
     o.recordFps = fps;
     std::vector<ScriptEvent> script;
     for (int i = 0; i < 4; ++i) {
         ScriptEvent e;
-        e.frame = 100 + 10 * i;
+        e.frame = 40 + 10 * i;
         e.kind = ScriptEvent::Kind::Tap;
         e.position = {400.f + 60.f * static_cast<float>(i), 1500.f};
         script.push_back(e);
@@ -40,14 +40,14 @@ TEST(RecordTest, AHeadlessRunIsRecordedFrameByFrameAndReproducibleFromItsSeed) {
     ASSERT_FALSE(v.is_null()) << probe.dump();
     EXPECT_EQ(v["width"], 216);  // 1080 x 0.2
     EXPECT_EQ(v["height"], 384);
-    EXPECT_EQ(v["nb_read_frames"], "75");  // 150 frames of 1/60 s at 30 fps
-    EXPECT_NEAR(probeDuration(probe), 2.5, 0.03);
+    EXPECT_EQ(v["nb_read_frames"], "48");  // 96 frames of 1/60 s at 30 fps
+    EXPECT_NEAR(probeDuration(probe), 1.6, 0.03);
     EXPECT_FALSE(probeStream(probe, "audio").is_null());
 
     EXPECT_EQ(readFile(first), readFile(recordRun(b.path(), 30)));
 
     const auto sixty = probeStream(probeVideo(recordRun(c.path(), 60)), "video");
-    EXPECT_EQ(sixty["nb_read_frames"], "150");
+    EXPECT_EQ(sixty["nb_read_frames"], "96");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 namespace qv::test {
 
 /// The real main scene with its physics, on the silent sound output with stand-in clips
-/// ("s0".."s16"), the privacy prompt answered, and helpers to start a level and tap its balls
+/// ("s0".."s16"), the privacy prompt answered and the tutorials seen, and helpers to start a level and tap its balls
 /// where they are.
 class PlayFixture : public GameFixture {
 protected:
@@ -33,6 +33,8 @@ protected:
             out.clips().add(SoundBank::kMusicList, silence("m" + std::to_string(i)));
         ctx.audio = &out;
         DataHolder::DataLight().hasAcceptedOneShotPP = true;
+        // A player past the tutorials; the tutorials' own tests start from a new player.
+        DataHolder::DataLight().tutorialsSeen = {true, true, true, true, false, false};
         engine->loadScene("MainMenu");
         frames(1);
         bMS = DataHolder::bMS;

@@ -1,0 +1,192 @@
+#include "play/TutorialManager.h"
+
+#include <algorithm>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Object.h"
+#include "platform/render/SceneWalk.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/SpriteRenderer.h"
+#include "play/BubbleManager.h"
+#include "state/DataHolder.h"
+
+namespace qv {
+
+namespace {
+void setSortingOrder(Object& o, int order) {
+    if (auto* s = o.get<SpriteRenderer>()) s->sortingOrder = order;
+    for (Object* c : o.children()) setSortingOrder(*c, order);
+}
+}  // namespace
+
+TutorialManager::TutorialManager() {
+    bind("DelayedHandDeActivation", [this] { DelayedHandDeActivation(); });
+}
+
+int TutorialManager::wonLevels() const {
+    return static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size());
+}
+
+std::string TutorialManager::text(int id) const { return bMS ? bMS->text(id) : std::string(); }
+
+Object* TutorialManager::instructionPanel() const {
+    Object* p = descr ? descr->object().parent() : nullptr;
+    return p ? p->parent() : nullptr;
+}
+
+void TutorialManager::bringToFront(Object* o) {
+    if (o && o->parent()) o->setAsLastSibling();
+}
+
+bool TutorialManager::handShown() const { return handSprite && handSprite->object().localScale.x > 0.02f; }
+
+Object* TutorialManager::handTarget() const { return handHolder ? handHolder->parent() : nullptr; }
+
+void TutorialManager::pointHand(Object& target, float x, float y) {
+    if (!handHolder) return;
+    handHolder->setParent(target);
+    handHolder->localPosition = {x, y, 0};
+    handHolder->setAsLastSibling();
+    // A new tutorial's hand must not be put away by the end of the previous one.
+    cancelInvoke("DelayedHandDeActivation");
+}
+
+void TutorialManager::showHand() {
+    if (!handHolder || !handSprite) return;
+    handHolder->setActive(true);
+    handSprite->setTrigger("Entry");
+    OnUpdate(0);
+}
+
+void TutorialManager::OnCreate() {
+    // Saves from before the tutorials hold wins with every flag unset: without this, such a
+    // player's next level would start the first-level tutorial, whose balls it may not have.
+    MarkTutorialsPast(DataHolder::DataLight(), wonLevels());
+}
+
+void TutorialManager::OnUpdate(float) {
+    // On a ball, undo the ball's turn and size and the camera's scale: the hand stays upright and
+    // of one size on screen. On the interface it goes with its panel (popping in, closing).
+    if (!handHolder || !handHolder->activeSelf() || !handHolder->parent()) return;
+    const DrawNode node = drawNodeOf(*handHolder->parent());
+    if (!node.worldRoot) {
+        handHolder->localScale = {1, 1, 1};
+        handHolder->localEuler.z = 0;
+        return;
+    }
+    const Affine& parent = node.toCanvas;
+    const float s = std::max(1e-4f, parent.scaleX());
+    handHolder->localScale = {1 / s, 1 / s, 1};
+    handHolder->localEuler.z = -parent.rotationDegrees();
+}
+
+void TutorialManager::AttemptDisplayTutorial(Object* handParent) {
+    std::array<bool, 6>& seen = DataHolder::DataLight().tutorialsSeen;
+    if (seen[0]) {
+        const int c = wonLevels();
+        int id = -1;
+        if (!seen[1] && c == DataHolder::abunlockLvls[0])
+            id = TEXT_ABILITY_A;
+        else if (!seen[2] && c == DataHolder::abunlockLvls[1])
+            id = TEXT_ABILITY_A + 1;
+        else if (!seen[3] && c == DataHolder::abunlockLvls[2])
+            id = TEXT_ABILITY_A + 2;
+        if (id < 0) return;
+        bringToFront(instructionPanel());
+        if (descr) descr->text = text(id);
+        bringToFront(handParent);
+        if (handParent) pointHand(*handParent);
+        showHand();
+        if (dim) dim->setActive(true);
+        DataHolder::tutorial_ability_action = true;
+        if (gameAnimator) gameAnimator->setTrigger("TutorialEntry");
+        return;
+    }
+    switch (tutorialActions) {
+        case 0:
+            if (descr) descr->text = text(TEXT_STEP1) + text(TEXT_PIECE1) + "'";
+            bringToFront(handParent);
+            bringToFront(instructionPanel());
+            if (handParent) pointHand(*handParent);
+            showHand();
+            if (dim) dim->setActive(false);
+            DataHolder::tutorial_action = true;
+            tutorialActions = 1;
+            if (gameAnimator) gameAnimator->setTrigger("TutorialEntry");
+            break;
+        case 1:
+            if (descr) descr->text = text(TEXT_STEP2) + text(TEXT_PIECE2) + "'" + text(TEXT_STEP2_END);
+            bringToFront(handParent);
+            if (handParent) pointHand(*handParent);
+            tutorialActions = 2;
+            if (gameAnimator) gameAnimator->setTrigger("TutorialThump");
+            break;
+        case 2:
+            if (descr) descr->text = text(TEXT_STEP3);
+            bringToFront(handParent);
+            if (handParent) pointHand(*handParent);
+            tutorialActions = 3;
+            if (gameAnimator) gameAnimator->setTrigger("TutorialThump");
+            break;
+        default:
+            TutorialCompleted();
+            break;
+    }
+}
+
+void TutorialManager::TutorialCompleted() {
+    if (gameAnimator) gameAnimator->setTrigger("TutorialClose");
+    if (handSprite) handSprite->setTrigger("Exit");
+    invoke("DelayedHandDeActivation", 1.f);
+    std::array<bool, 6>& seen = DataHolder::DataLight().tutorialsSeen;
+    for (size_t i = 0; i < 4; ++i)
+        if (!seen[i]) {
+            seen[i] = true;
+            break;
+        }
+    DataHolder::tutorial_action = false;
+    DataHolder::tutorial_ability_action = false;
+    tutorialActions = 0;
+}
+
+void TutorialManager::DelayedHandDeActivation() {
+    if (handHolder) handHolder->setActive(false);
+}
+
+void TutorialManager::PreTutorial(int index) {
+    if (index < 0 || index > 1) return;
+    Object* anchor = preTutorialParent[static_cast<size_t>(index)];
+    if (!anchor || !anchor->parent() || !handHolder) return;
+    pointHand(*anchor->parent(), anchor->localPosition.x, anchor->localPosition.y);
+    setSortingOrder(*handHolder, index == 1 ? 12 : 9);
+    showHand();
+}
+
+void TutorialManager::PreTutorialCompleted() {
+    if (!handShown()) return;
+    handSprite->setTrigger("Exit");
+    // The panel it hangs in may close before the hand has shrunk away: put it away in any case.
+    invoke("DelayedHandDeActivation", 1.f);
+}
+
+void TutorialManager::ResetTutorial() {
+    tutorialActions = 0;
+    if (gameAnimator && !gameAnimator->isInState("Hidden")) gameAnimator->setTrigger("TutorialClose");
+    if (handSprite && handShown()) handSprite->setTrigger("Exit");
+    cancelInvoke("DelayedHandDeActivation");
+    if (handHolder) handHolder->setActive(false);
+}
+
+bool TutorialManager::MarkTutorialsPast(SeriaDataLight& light, int wonLevels) {
+    bool changed = false;
+    auto mark = [&](size_t i) {
+        if (!light.tutorialsSeen[i]) changed = true;
+        light.tutorialsSeen[i] = true;
+    };
+    if (wonLevels >= 1) mark(0);
+    for (size_t k = 0; k < 3; ++k)
+        if (wonLevels > DataHolder::abunlockLvls[k]) mark(k + 1);
+    return changed;
+}
+
+}  // namespace qv
