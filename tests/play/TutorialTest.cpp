@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "menu/LanguageManager.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "play/PlayFixture.h"
 #include "play/TutorialManager.h"
@@ -120,11 +121,114 @@ TEST_F(TutorialTest, AWinSavesTheFlagAndTheTutorialNeverComesBack) {
     const auto light = nlohmann::json::parse(readFile(dataPath("GameDataLight.json")));
     EXPECT_EQ(light["tutorialsSeen"][0], true);
 
-    // Replayed, the first level is an ordinary level.
+    // Replayed with one win, the first level brings A's tutorial, not the first-level one again.
     bMS->ReplayLevel();
     frames(180);
-    EXPECT_FALSE(DataHolder::tutorial_action);
     EXPECT_EQ(tMS->tutorialActions, 0);
+    EXPECT_TRUE(DataHolder::tutorial_ability_action);
+    EXPECT_EQ(tMS->descr->text, t(121));
+}
+
+/// A player who has reached a help's unlock level with every earlier tutorial seen.
+class AbilityTutorialTest : public TutorialTest {
+protected:
+    void reach(int won) {
+        wonLevels(won);
+        DataHolder::DataLight().tutorialsSeen = {true, won > 1, won > 10, false, false, false};
+        useWords(won, {"abcdef", "ghijkl", "mnopqr", "stuvwx"});
+    }
+    void press(const std::string& name) {
+        const auto at = pressByName(scene(), name);
+        ASSERT_TRUE(at) << name;
+        tapCanvas(*at);
+        frames(2);
+    }
+    int charges(int k) const {
+        const SeriaDataLight& l = DataHolder::DataLight();
+        return k == 0 ? l.abilityA : k == 1 ? l.abilityB : l.abilityC;
+    }
+};
+
+TEST_F(AbilityTutorialTest, EachHelpsTutorialPointsAtItsButtonRefusesTheOthersAndEndsWithItsFirstUse) {
+    static const char* names[] = {"AbilA", "AbilB", "AbilC"};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(names[k]);
+        const int won = DataHolder::abunlockLvls[static_cast<size_t>(k)];
+        reach(won);
+        start(won);
+        frames(80);
+        ASSERT_TRUE(DataHolder::tutorial_ability_action);
+        EXPECT_EQ(tMS->descr->text, t(TutorialManager::TEXT_ABILITY_A + k));
+        EXPECT_EQ(tMS->handTarget(), &bMS->abilAnim[static_cast<size_t>(k)]->object());
+        EXPECT_TRUE(handVisible());
+        EXPECT_TRUE(tMS->dim->activeInHierarchy());
+        // The field takes no taps and the time stands still.
+        const float timer = bMS->timer;
+        tap(*active().front());
+        frames(30);
+        EXPECT_TRUE(bMS->selectedBubbles.empty());
+        EXPECT_EQ(bMS->timer, timer);
+        // The other unlocked helps are refused.
+        for (int other = 0; other < k; ++other) {
+            const int before = charges(other);
+            press(names[other]);
+            EXPECT_EQ(charges(other), before) << names[other];
+            EXPECT_TRUE(DataHolder::tutorial_ability_action);
+        }
+        // Its own use ends it, marks it seen and saves.
+        const int before = charges(k);
+        press(names[k]);
+        EXPECT_EQ(charges(k), before - 1);
+        EXPECT_FALSE(DataHolder::tutorial_ability_action);
+        EXPECT_FALSE(DataHolder::tutorial_action);
+        EXPECT_TRUE(DataHolder::DataLight().tutorialsSeen[static_cast<size_t>(k) + 1]);
+        const auto light = nlohmann::json::parse(readFile(dataPath("GameDataLight.json")));
+        EXPECT_EQ(light["tutorialsSeen"][k + 1], true);
+        // Shown once: the same level again has no tutorial.
+        bMS->QuitGame();
+        frames(150);
+        start(won);
+        frames(80);
+        EXPECT_FALSE(DataHolder::tutorial_ability_action);
+        EXPECT_FALSE(DataHolder::tutorial_action);
+        bMS->QuitGame();
+        frames(150);
+        DataHolder::DataLight().lives = 20;
+    }
+}
+
+TEST_F(AbilityTutorialTest, OfferedOnlyAtExactlyTheUnlockCount) {
+    // One short of B's unlock: no tutorial; replaying an old level at ten wins: B's.
+    reach(9);
+    start(3);
+    frames(80);
+    EXPECT_FALSE(DataHolder::tutorial_ability_action);
+    bMS->QuitGame();
+    frames(150);
+    reach(10);
+    start(3);
+    frames(80);
+    EXPECT_TRUE(DataHolder::tutorial_ability_action);
+    EXPECT_EQ(tMS->descr->text, t(122));
+}
+
+TEST_F(AbilityTutorialTest, WithoutAChargeTheShopOpensAndTheTutorialWaitsForAUse) {
+    reach(1);
+    DataHolder::DataLight().abilityA = 0;
+    start(1);
+    frames(80);
+    ASSERT_TRUE(DataHolder::tutorial_ability_action);
+    press("AbilA");
+    EXPECT_TRUE(DataHolder::gamePaused);
+    EXPECT_TRUE(DataHolder::tutorial_ability_action);
+    EXPECT_FALSE(DataHolder::DataLight().tutorialsSeen[1]);
+    // A charge bought, the shop closed: the next press ends it.
+    DataHolder::DataLight().abilityA = 5;
+    bMS->gMMS->pCS->TrigClose();
+    frames(40);
+    press("AbilA");
+    EXPECT_FALSE(DataHolder::tutorial_ability_action);
+    EXPECT_TRUE(DataHolder::DataLight().tutorialsSeen[1]);
 }
 
 TEST_F(TutorialTest, LeavingMidTutorialResetsItAndTheNextStartBeginsAtStepOne) {
