@@ -59,12 +59,14 @@ void buildTutorials(MainSceneParts& parts) {
     dim.object().setActive(false);
 
     // Over the field's upper part, where the balls have fallen away from.
-    Object& panel = kit::node(overlay, "InstructionPanel", {0, 420}, {960, 200});
-    Image& face = kit::panel(panel, "Face", Color{1, 1, 1, 0.96f}, {0, 0}, {960, 200}, 40);
+    Object& panel = kit::node(overlay, "InstructionPanel", {0, 410}, {960, 230});
+    Image& face = kit::panel(panel, "Face", Color{1, 1, 1, 0.96f}, {0, 0}, {960, 230}, 40);
     face.outlineWidth = 6;
     face.outlineColor = Color::rgb(255, 170, 60);
-    Object& box = kit::node(panel, "TextBox", {0, 0}, {900, 180});
-    Label& descr = kit::text(box, "Instruction", "", 44, Color::rgb(34, 42, 92), {0, 0}, {900, 180});
+    Object& box = kit::node(panel, "TextBox", {0, 0}, {910, 200});
+    Label& descr = kit::text(box, "Instruction", "", 44, Color::rgb(34, 42, 92), {0, 0}, {910, 200});
+    // The helps' Greek texts run to four lines: they shrink to fit.
+    descr.minFontSize = 30;
     tm.descr = &descr;
     tm.gameAnimator = &overlayAnimator(overlay, group, panel);
 
