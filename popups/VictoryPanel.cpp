@@ -46,6 +46,7 @@ void VictoryPanel::Reset() {
     coinsDisplay = 0;
     coinsAlreadyAdded = 0;
     coins_timer = 0;
+    missionsShown_ = false;
     if (secondsTMP) secondsTMP->text = "";
     if (coinsTMP) coinsTMP->text = "";
 }
@@ -234,8 +235,14 @@ void VictoryPanel::DisplayMissionCompletedOrdered() {
     }
     if (mission < 0) {
         if (missionsCG) missionsCG->alpha = 0;
+        // After the last mission of the win has been shown, the reward buttons come in.
+        if (missionsShown_) {
+            missionsShown_ = false;
+            invoke("RewardDisplayButton", 0.5f);
+        }
         return;
     }
+    missionsShown_ = true;
     mMS->CompletedThisWin()[static_cast<size_t>(mission)] = false;
     if (missionImage) missionImage->color = missionSprites[static_cast<size_t>(mission)];
     const std::string goal = std::to_string(mMS->CurrentGoal(mission));

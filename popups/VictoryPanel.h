@@ -110,6 +110,8 @@ private:
     static void ShowButton(Animator* button);
     static void RetireButton(Animator* button);
     static std::string Text(int id);
+    /// A completed mission of this win was shown; the reward buttons follow the last one.
+    bool missionsShown_ = false;
 };
 
 }  // namespace qv

@@ -106,7 +106,7 @@ void buildShareDecorations(Object& canvas, ShareAction& share) {
     share.logoGR = logo("ShareLogoGR", "Κουόρβελ");
     Object& foot = kit::node(canvas, "ShareFooter", {0, -860}, {1080, 120});
     kit::panel(foot, "Band", Color{0.1f, 0.06f, 0.22f, 0.85f}, {0, 0}, {1080, 120});
-    kit::text(foot, "Link", share.settings.gameLinkAndroid, 30, kWhite, {0, 0}, {1040, 100}, false);
+    kit::text(foot, "Link", share.settings.gameLinkAndroid, 26, kWhite, {0, 0}, {1040, 100}, false);
     foot.setActive(false);
     share.goArr.push_back(&foot);
 }
@@ -138,7 +138,7 @@ void buildVictoryShareButtons(Markers& items, Object& content, VictoryPanel& pan
     face.outlineWidth = 6;
     face.outlineColor = kWhite;
     plain.add<Button>().onClick.add([&panel] { panel.ShareNoReward(); });
-    kit::text(plain, "Icon", "\u2934", 64, kWhite, {0, 2}, {116, 116});
+    kit::text(plain, "Icon", "\u2197", 70, kWhite, {0, 2}, {116, 116});
     panel.shareButtonAnim = &AnimatorPresets::entryExit(plain);
 }
 
