@@ -189,10 +189,10 @@ void Animator::play(std::string_view stateName) { enter(require(stateName)); }
 
 // --- stepping --------------------------------------------------------------------------------
 
-bool Animator::holds(const AnimatorTransition& t) const {
+bool Animator::holds(const AnimatorTransition& t, float normalized) const {
     if (t.from_ >= 0 ? t.from_ != current_ : (t.to_ == current_ && !t.toSelf_)) return false;
     // A small tolerance: frame times summed in floats land a hair short of the clip's end.
-    if (t.hasExitTime_ && normalizedTime() + 1e-4f < t.exitTime_) return false;
+    if (t.hasExitTime_ && normalized + 1e-4f < t.exitTime_) return false;
     if (t.trigger_) {
         const Param& p = params_[static_cast<size_t>(t.triggerSlot_)];
         if (p.kind != Param::Kind::Trigger || !p.b) return false;
@@ -247,8 +247,10 @@ void Animator::update(float dt) {
                 if (t->from_ < 0 || t->from_ == static_cast<int>(s)) byState_[s].push_back(t.get());
         byStateFor_ = transitions_.size();
     }
-    for (const AnimatorTransition* t : byState_[static_cast<size_t>(current_)]) {
-        if (!holds(*t)) continue;
+    const auto& candidates = byState_[static_cast<size_t>(current_)];
+    const float normalized = candidates.empty() ? 0.f : normalizedTime();
+    for (const AnimatorTransition* t : candidates) {
+        if (!holds(*t, normalized)) continue;
         if (t->trigger_) {
             Param& p = params_[static_cast<size_t>(t->triggerSlot_)];
             if (p.kind == Param::Kind::Trigger) p.b = false;

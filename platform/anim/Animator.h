@@ -141,7 +141,7 @@ private:
     /// The slot of a parameter, made (unset) when it does not exist yet; slots never move.
     int slotOf(int id);
     double numeric(const Param& p) const;
-    bool holds(const AnimatorTransition& t) const;
+    bool holds(const AnimatorTransition& t, float normalizedTime) const;
     void enter(int index);
     void advance(float dt);
 

@@ -143,6 +143,8 @@ void Scene::visit(HookList& list, Ready ready, Visit run) {
         Component* c = list.live[i];
         const unsigned long long seq = c->seq_;
         if (seq >= limit) break;
+        // The live list is rebuilt after every change of activity, so its objects are active:
+        // only the component's own flags are left to check.
         if (ready(*c)) run(*c);
         if (list.builtAt == structure_) {
             ++i;
@@ -194,7 +196,7 @@ void Scene::frame(float dt) {
 
     bool startedAny = false;
     visit(
-        starts_, [](const Component& c) { return !c.started_ && c.isActiveAndEnabled(); },
+        starts_, [](const Component& c) { return !c.started_ && c.enabled; },
         [&startedAny](Component& c) {
             c.started_ = true;
             startedAny = true;
@@ -205,8 +207,7 @@ void Scene::frame(float dt) {
         starts_.builtAt = ~0ull;
     }
     visit(
-        updates_, [](const Component& c) { return c.started_ && c.isActiveAndEnabled(); },
-        [dt](Component& c) { c.OnUpdate(dt); });
+        updates_, [](const Component& c) { return c.started_ && c.enabled; }, [dt](Component& c) { c.OnUpdate(dt); });
 
     // Delayed calls that are due now, in due order; calls scheduled while these run wait for a
     // later frame even with a delay of 0.
@@ -234,15 +235,14 @@ void Scene::frame(float dt) {
     for (auto& s : systems_[Phase::Physics]) s(*this, dt);
 
     visit(
-        animates_, [](const Component& c) { return c.isActiveAndEnabled(); }, [dt](Component& c) { c.OnAnimate(dt); });
+        animates_, [](const Component& c) { return c.enabled; }, [dt](Component& c) { c.OnAnimate(dt); });
 }
 
 void Scene::endOfFrame() { runRoutines(true); }
 
 void Scene::broadcastAppPause(bool paused) {
     visit(
-        pauses_, [](const Component& c) { return c.isActiveAndEnabled(); },
-        [paused](Component& c) { c.OnAppPause(paused); });
+        pauses_, [](const Component& c) { return c.enabled; }, [paused](Component& c) { c.OnAppPause(paused); });
 }
 
 void Scene::schedule(Component& owner, const std::string& n, float delay) {
