@@ -116,6 +116,19 @@ bool RetainedFrame::update(const Scene& scene, const Renderer& colors, int width
         return false;
     }
 
+    // Each region replays every command that touches it: when that adds up to more draw calls
+    // than the list holds, one region around them all is cheaper (a renderer pays per call).
+    if (valid_ && damage_.size() > 1) {
+        size_t replays = 0;
+        for (const PixelRect& d : damage_)
+            for (const PixelRect& b : lastBounds_) replays += b.intersects(d) ? 1 : 0;
+        if (replays > last_.size()) {
+            PixelRect all;
+            for (const PixelRect& d : damage_) all = all.unite(d);
+            damage_.assign(1, all);
+        }
+    }
+
     float x, y, w, h;
     box.viewport(x, y, w, h);
     const SDL_Rect canvas{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
