@@ -2,7 +2,8 @@
 
 #include "app/Scenes.h"
 #include "boot/GameManager_PrePreMenu.h"
-#include "menu/Lerpable.h"
+#include "platform/anim/Lerpable.h"
+#include "platform/core/Canvas.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -23,9 +24,9 @@ std::unique_ptr<Scene> buildBootScene(Context& context) {
     EventSystem::install(*scene);
 
     Object& canvas = scene->addRoot("SplashCanvas");
-    canvas.size = {1080, 1920};
+    canvas.size = Canvas::Size;
     Object& bg = canvas.addChild("Background");
-    bg.size = {1080, 1920};
+    bg.size = Canvas::Size;
     auto& bgImage = bg.add<Image>(Image::Shape::Rect, Color::rgb(38, 50, 110));
     bgImage.gradient = true;
     bgImage.gradientColor = Color::rgb(92, 48, 128);

@@ -10,10 +10,10 @@
 #include "app/DesktopServices.h"
 #include "app/Scenes.h"
 #include "app/TrailerMode.h"
-#include "boot/GameServicesInit.h"
 #include "platform/audio/AudioOut.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/audio/SoundBankCache.h"
+#include "platform/core/Canvas.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -30,6 +30,7 @@
 #include "platform/text/SystemLocale.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/video/SceneRecorder.h"
+#include "services/GameServicesInit.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -250,7 +251,7 @@ int Game::run() {
     }
     if (!options_.screenshot.empty() && engine_->scene()) {
         std::string error;
-        if (!savePng(*engine_->scene(), options_.screenshot, 1080, 1920, &error)) {
+        if (!savePng(*engine_->scene(), options_.screenshot, Canvas::Width, Canvas::Height, &error)) {
             std::fprintf(stderr, "quorvel: --screenshot: %s\n", error.c_str());
             code = 1;
         }

@@ -3,13 +3,14 @@
 
 #include "app/Scenes.h"
 #include "app/scene/MainSceneParts.h"
-#include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "platform/audio/AudioOut.h"
+#include "platform/core/Canvas.h"
 #include "platform/core/Context.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/EventSystem.h"
+#include "services/AudioManagerPersistant.h"
 #include "services/NotificationManager.h"
 
 namespace qv {
@@ -33,7 +34,7 @@ std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
     parts.popupCanvas = &scene->addRoot("PopupCanvas");
     parts.managers = &scene->addRoot("Managers");
     for (Object* canvas : {parts.backgroundCanvas, parts.gameCanvas, parts.mapCanvas, parts.popupCanvas})
-        canvas->size = {1080, 1920};
+        canvas->size = Canvas::Size;
 
     buildLevelMap(parts);
     buildPlayField(parts);

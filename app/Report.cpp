@@ -11,7 +11,6 @@
 #include "economy/TransactionDisplay.h"
 #include "economy/TransactionManager.h"
 #include "economy/WheelOfFortune.h"
-#include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageManager.h"
 #include "platform/anim/Animator.h"
@@ -28,6 +27,7 @@
 #include "play/BubbleManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
+#include "services/AudioManagerPersistant.h"
 #include "state/DataHolder.h"
 
 namespace qv {

@@ -14,7 +14,6 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Scenes.h"
-#include "boot/GameServicesInit.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -25,6 +24,7 @@
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/RetainedFrame.h"
 #include "platform/render/SdlPainter.h"
+#include "services/GameServicesInit.h"
 #include "state/DataHolder.h"
 
 namespace qv {

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "app/Scenes.h"
-#include "boot/GameServicesInit.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -12,6 +11,7 @@
 #include "platform/io/Prefs.h"
 #include "platform/io/Resources.h"
 #include "platform/io/Storage.h"
+#include "services/GameServicesInit.h"
 #include "state/DataHolder.h"
 
 namespace qv {

@@ -26,7 +26,6 @@
 
 #include "app/AutoPlayer.h"
 #include "app/Scenes.h"
-#include "boot/GameServicesInit.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -40,6 +39,7 @@
 #include "platform/physics/RigidBody2D.h"
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
+#include "services/GameServicesInit.h"
 #include "state/DataHolder.h"
 
 namespace qv {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/Scenes.h"
-#include "boot/GameServicesInit.h"
 #include "economy/WheelOfFortune.h"
 #include "menu/GameManager_MainMenu.h"
 #include "platform/audio/SilentAudioOut.h"
@@ -19,6 +18,7 @@
 #include "platform/io/Prefs.h"
 #include "platform/io/Resources.h"
 #include "platform/io/Storage.h"
+#include "services/GameServicesInit.h"
 #include "state/DataHolder.h"
 
 // Counts the allocations made on this thread while counting is on (the benchmark binary's

@@ -1,9 +1,9 @@
 #include "boot/GameManager_PrePreMenu.h"
 
-#include "boot/GameServicesInit.h"
-#include "menu/Lerpable.h"
+#include "platform/anim/Lerpable.h"
 #include "platform/core/Context.h"
 #include "platform/core/Scene.h"
+#include "services/GameServicesInit.h"
 
 namespace qv {
 

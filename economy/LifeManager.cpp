@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-#include "menu/AudioManagerPersistant.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Label.h"
 #include "popups/PopupControls.h"
+#include "services/AudioManagerPersistant.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -86,7 +87,7 @@ void LifeManager::CustomUpdate() {
 }
 
 void LifeManager::AdForLives() {
-    if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(0, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
     // Ads issue: onFailTarget = "TriggerGetLives" (a failed ad reopens this popup), then
     // pCS->adMS->myDelegate += RewardLives and pCS->adMS->ShowRewardedAd(). Until the ad exists
     // nothing is registered, so no close reopens the popup for an ad that never ran.

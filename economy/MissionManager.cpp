@@ -13,6 +13,7 @@
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Label.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -22,12 +23,6 @@ namespace {
 constexpr float kLeastBarShare = 0.05f;
 constexpr float kBarX0 = -16.2f;
 constexpr float kBarWidth0 = 75.47331f;
-
-std::string text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
 
 void setAlpha(AlphaGroup* g, float a) {
     if (g) g->alpha = a;
@@ -133,13 +128,13 @@ std::string MissionManager::Line(int m) const {
     const std::string goal = std::to_string(Goal(m));
     switch (m) {
         case 0:
-            return text(8) + " " + goal + text(9);
+            return Text(TextId::MissionWinBefore) + " " + goal + Text(TextId::MissionWinAfter);
         case 1:
-            return text(10) + goal + text(11);
+            return Text(TextId::MissionTimeBefore) + goal + Text(TextId::MissionTimeAfter);
         case 2:
-            return text(12) + goal + text(13);
+            return Text(TextId::MissionStarsBefore) + goal + Text(TextId::MissionStarsAfter);
         default:
-            return text(14);
+            return Text(TextId::MissionShare);
     }
 }
 

@@ -14,20 +14,15 @@
 #include "platform/ui/Label.h"
 #include "popups/PopupControls.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
 namespace {
 
-std::string text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
-
-constexpr int kConnectionProblem = 74;
-constexpr int kStoreUnavailable = 75;
-constexpr int kCheckConnection = 76;
+constexpr TextId kConnectionProblem = TextId::ConnectionProblem;
+constexpr TextId kStoreUnavailable = TextId::StoreUnavailable;
+constexpr TextId kCheckConnection = TextId::CheckConnection;
 
 /// The coins the light save file holds now, as a fresh start would read them.
 std::optional<int> savedCoins() {
@@ -142,9 +137,9 @@ void Purchaser::SetCurrencies() {
         if (prices[i]) prices[i]->text = (*labels)[i];
 }
 
-void Purchaser::Message(int bodyText) {
+void Purchaser::Message(TextId bodyText) {
     DataHolder::onFailTarget = "TriggerCoinShop";
-    if (pCS) pCS->TriggerGeneric(text(kConnectionProblem), text(bodyText), 0, false, true, true, "");
+    if (pCS) pCS->TriggerGeneric(Text(kConnectionProblem), Text(bodyText), Sound::Click, false, true, true, "");
 }
 
 void Purchaser::BuyConsumable(const std::string& consumableID) {

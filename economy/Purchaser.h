@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/services/Purchases.h"
+#include "state/TextId.h"
 
 namespace qv {
 
@@ -72,7 +73,7 @@ public:
 
 private:
     PurchaseService* service() const;
-    void Message(int bodyText);
+    void Message(TextId bodyText);
     bool decimalComma() const;
     /// The service this instance is the listener of, told when the instance goes away.
     PurchaseService* listeningTo_ = nullptr;

@@ -5,9 +5,8 @@
 #include "economy/LifeManager.h"
 #include "economy/Purchaser.h"
 #include "economy/TransactionDisplay.h"
-#include "menu/AudioManagerPersistant.h"
-#include "menu/Lerpable.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/Lerpable.h"
 #include "platform/core/Context.h"
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
@@ -15,7 +14,10 @@
 #include "platform/ui/AlphaGroup.h"
 #include "popups/PopupControls.h"
 #include "services/AdManager.h"
+#include "services/AudioManagerPersistant.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -25,12 +27,6 @@ int completedLevels() { return static_cast<int>(DataHolder::DataHeavy().levelsAn
 int& chargesOf(int ability) {
     SeriaDataLight& light = DataHolder::DataLight();
     return ability == 0 ? light.abilityA : ability == 1 ? light.abilityB : light.abilityC;
-}
-
-std::string text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
 }
 }  // namespace
 
@@ -47,10 +43,6 @@ TransactionManager::~TransactionManager() {
 void TransactionManager::OnCreate() {
     tDS = object().get<TransactionDisplay>();
     Purchaser::tMS = this;
-}
-
-void TransactionManager::Sound(int index, float volume) {
-    if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(index, volume);
 }
 
 void TransactionManager::Changed() {
@@ -76,7 +68,7 @@ void TransactionManager::BuyLives() {
     light.lives = LifeManager::MAX_LIVES;
     if (lMS) lMS->UpdateLives();
     if (pCS) pCS->TrigClose();
-    Sound(2, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Purchase, 1);
     Changed();
 }
 
@@ -85,12 +77,14 @@ void TransactionManager::BuyCoins(int index) {
     DataHolder::DataLight().coins += packCoins[static_cast<size_t>(index)];
     Changed();
     if (pCS)
-        pCS->TriggerGeneric(text(80), text(81) + std::to_string(packGift[static_cast<size_t>(index)]) + text(82), 13,
-                            false, true, true, "");
+        pCS->TriggerGeneric(Text(TextId::PurchaseComplete),
+                            Text(TextId::CoinCreditBefore) + std::to_string(packGift[static_cast<size_t>(index)]) +
+                                Text(TextId::CoinCreditAfter),
+                            Sound::CoinPackCredit, false, true, true, "");
 }
 
 void TransactionManager::AdForCoins() {
-    Sound(0, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
     DataHolder::onFailTarget = "TriggerCoinShop";
     AdManager* ads = DataHolder::adMS;
     if (!ads) return;
@@ -116,7 +110,7 @@ void TransactionManager::BuyAbilities(int index) {
         if (tDS) tDS->PurchColorEffect(index);
         chargesOf(index) += 5;
         Changed();
-        Sound(2, 1);
+        GameSounds::PlaySoundOneShotVol(Sound::Purchase, 1);
         return;
     }
     if (index != 3 || completedLevels() < DataHolder::abunlockLvls[0]) return;
@@ -129,7 +123,7 @@ void TransactionManager::BuyAbilities(int index) {
         ads->myDelegate.push_back([this] { DisplayReward(); });
         ads->ShowRewardedAd();
     }
-    Sound(0, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
 }
 
 void TransactionManager::BuyAbilitySampler() {
@@ -144,7 +138,7 @@ void TransactionManager::BuyAbilitySampler() {
         if (tDS) tDS->PurchColorEffect(k);
     }
     Changed();
-    Sound(2, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Purchase, 1);
 }
 
 void TransactionManager::DisplayReward() {
@@ -166,7 +160,7 @@ void TransactionManager::DisplayReward() {
         lerpable->cgLerp = true;
     }
     Changed();
-    Sound(0, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
 }
 
 void TransactionManager::UnDisplayRewards() {

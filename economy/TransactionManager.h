@@ -64,7 +64,6 @@ private:
     void HideDisplayRewardHighlight();
     /// Short of coins: the coin shop, and `back` reopens when it closes.
     void CoinShopDetour(const char* back);
-    void Sound(int index, float volume);
     void Changed();
 };
 

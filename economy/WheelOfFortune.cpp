@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "economy/TransactionDisplay.h"
-#include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
-#include "menu/Lerpable.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/Lerpable.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Context.h"
 #include "platform/core/DateTime.h"
@@ -21,7 +20,10 @@
 #include "platform/ui/ParticleEmitter.h"
 #include "popups/PopupControls.h"
 #include "services/AdManager.h"
+#include "services/AudioManagerPersistant.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -32,19 +34,6 @@ namespace {
 constexpr float kPitchSlope = 2.7f;
 // The turning sound stays off at or below this sounds volume.
 constexpr float kLeastSoundsVolume = 0.01f;
-// Texts of the message given when no rewarded advertisement can be shown.
-constexpr int kNoAdHeader = 47;
-constexpr int kNoAdBody = 48;
-
-std::string text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
-
-void playSound(int index, float volume) {
-    if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(index, volume);
-}
 
 bool isAbilitySide(int side) { return side % 2 == 0; }
 
@@ -73,7 +62,7 @@ bool WheelOfFortune::Offered() const {
 }
 
 void WheelOfFortune::RefreshTexts() {
-    if (spinButtonTMP) spinButtonTMP->text = text(timesSpinned > 0 ? kCollectText : kSpinText);
+    if (spinButtonTMP) spinButtonTMP->text = Text(timesSpinned > 0 ? kCollectText : kSpinText);
 }
 
 // --- a spin ---------------------------------------------------------------------------------------------
@@ -108,7 +97,7 @@ void WheelOfFortune::StartSpin(float r, bool ignoreSound) {
     if (noThanks) noThanks->setActive(false);
     timesSpinned += 1;
     currentSpeed = speed * FrameTime() * (1.f - yRotation / totalDegrees);
-    if (!ignoreSound) playSound(0, 1);
+    if (!ignoreSound) GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
     if (DataHolder::DataLight().audioSoundsVolume > kLeastSoundsVolume) StartTurningSound();
 }
 
@@ -161,7 +150,7 @@ void WheelOfFortune::SpinEnded() {
     if (sideObject) Tweens(*sideObject, tweens);
     for (Lerpable* l : tweens) l->scaleLerp = true;
 
-    int sound = kCoinSound;
+    Sound sound = kCoinSound;
     if (isAbilitySide(side)) {
         const int g = GiftBox();
         if (gMMS && gMMS->tDS) gMMS->tDS->UpdateEffects();  // the shop shows the new charge
@@ -184,11 +173,11 @@ void WheelOfFortune::SpinEnded() {
             ps_Coins->Play();
         }
     }
-    playSound(sound, 1);
+    GameSounds::PlaySoundOneShotVol(sound, 1);
 
     if (spinButton) spinButton->interactable = true;
     if (spinButtonTMP) {
-        spinButtonTMP->text = text(kCollectText);
+        spinButtonTMP->text = Text(kCollectText);
         spinButtonTMP->color = {1, 1, 1, 1};
     }
     if (spinPaw) spinPaw->color = {1, 1, 1, 1};
@@ -214,7 +203,7 @@ int WheelOfFortune::GiftBox() {
 // --- the extra spin ----------------------------------------------------------------------------------------
 
 void WheelOfFortune::RequestSpinRewardAd() {
-    playSound(0, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
     if (AdManager* ads = DataHolder::adMS) {
         // The advertising component runs SpinRewardAd once a video has been watched; when none
         // is shown it tells the player and drops it, and the wheel stays paid with this button
@@ -228,7 +217,9 @@ void WheelOfFortune::RequestSpinRewardAd() {
 }
 
 void WheelOfFortune::ShowNoAdvertisementMessage() {
-    if (gMMS && gMMS->pCS) gMMS->pCS->TriggerGeneric(text(kNoAdHeader), text(kNoAdBody), 0, false, true, true, "");
+    if (gMMS && gMMS->pCS)
+        gMMS->pCS->TriggerGeneric(Text(TextId::AdFailedHeader), Text(TextId::AdFailedBodyOnline1), Sound::Click, false,
+                                  true, true, "");
 }
 
 void WheelOfFortune::SpinRewardAd() {

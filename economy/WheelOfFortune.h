@@ -5,6 +5,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "state/Sound.h"
+#include "state/TextId.h"
 
 namespace qv {
 
@@ -27,11 +29,11 @@ class WheelOfFortune final : public Component {
 public:
     /// Prize of a side: coins (0 for an ability side).
     static constexpr std::array<int, 8> kSideCoins{0, 15, 0, 15, 0, 15, 0, 50};
-    /// Sound clip played when a side pays: 0 on ability sides, 3 (coin prize) on coin sides.
-    static constexpr int kAbilitySound = 0;
-    static constexpr int kCoinSound = 3;
+    /// Sound played when a side pays: the click on ability sides, the coin prize on coin sides.
+    static constexpr Sound kAbilitySound = Sound::Click;
+    static constexpr Sound kCoinSound = Sound::CoinPrize;
     /// Text of the spin button once a spin has ended (it then closes the wheel).
-    static constexpr int kCollectText = 124;
+    static constexpr TextId kCollectText = TextId::Collect;
 
     WheelOfFortune();
 
@@ -102,7 +104,7 @@ public:
     /// Texts the wheel writes itself: the spin button reads "Spin" (text 25) before the free spin
     /// and "Collect" (text 124) once it is taken.
     void RefreshTexts();
-    static constexpr int kSpinText = 25;
+    static constexpr TextId kSpinText = TextId::Spin;
 
     /// The side the last finished spin paid; -1 before any.
     int LastPaidSide() const { return lastSide_; }

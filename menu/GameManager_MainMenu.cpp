@@ -6,12 +6,11 @@
 #include "economy/MissionManager.h"
 #include "economy/TransactionDisplay.h"
 #include "economy/WheelOfFortune.h"
-#include "menu/AudioManagerPersistant.h"
 #include "menu/LanguageItem.h"
 #include "menu/LanguageManager.h"
-#include "menu/Lerpable.h"
 #include "menu/LevelBgHandler.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/Lerpable.h"
 #include "platform/core/Context.h"
 #include "platform/core/Input.h"
 #include "platform/core/Object.h"
@@ -21,7 +20,10 @@
 #include "play/BubbleManager.h"
 #include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
+#include "services/AudioManagerPersistant.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -32,17 +34,7 @@ constexpr float kShownScale = 0.01f;
 constexpr float kLevelFontSize = 69;
 constexpr float kLevelFontSizeSmall = 55;
 
-void playSound(int index, float volume) {
-    if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(index, volume);
-}
-
 bool isShown(const Animator* a) { return a && a->object().localScale.x > kShownScale; }
-
-std::string text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
 
 int completedLevels() { return static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size()); }
 
@@ -64,8 +56,8 @@ void GameManager_MainMenu::OnStart() {
     if (mmS) mmS->SetMissions();
     if (langMS) langMS->CustomStart();
     if (!DataHolder::DataLight().hasAcceptedOneShotPP && pCS) {
-        pCS->TriggerGeneric(text(86), "", -1, false, false, false, "");
-        if (pCS->langIntroTMP) pCS->langIntroTMP->text = text(87);
+        pCS->TriggerGeneric(Text(TextId::PrivacyHeader), "", Sound::None, false, false, false, "");
+        if (pCS->langIntroTMP) pCS->langIntroTMP->text = Text(TextId::PrivacyIntro);
         if (pCS->agreeAnim) {
             if (Object* controls = pCS->agreeAnim->object().parent()) controls->setActive(true);
             pCS->agreeAnim->setTrigger("Entry");
@@ -159,17 +151,14 @@ void GameManager_MainMenu::SetArrows() {
 }
 
 void GameManager_MainMenu::SetHeaders() {
-    const auto& table = DataHolder::translationData;
     for (size_t i = 0; i < headersTMP.size(); ++i) {
         Object* header = headersTMP[i];
         if (!header) continue;
         const bool current = static_cast<int>(i) == themeID;
         header->setActive(current);
         if (!current) continue;
-        std::string title;
-        if (const LanguageItem* item = header->get<LanguageItem>();
-            item && table && item->ID >= 0 && static_cast<size_t>(item->ID) < table->translations.size())
-            title = table->translations[static_cast<size_t>(item->ID)];
+        const LanguageItem* item = header->get<LanguageItem>();
+        const std::string title = item ? Text(item->ID) : "";
         if (Label* label = header->get<Label>())
             label->text = title + std::to_string(pageID + 1) + "/" + std::to_string(maxPagesPerTheme);
     }
@@ -230,7 +219,7 @@ void GameManager_MainMenu::ChangePage(int pageTurn) {
     if (!(a < 0 && themeID == 0)) {
         if (a > maxPagesPerTheme - 1 && c < maxPagesPerTheme * (themeID + 1) * maxDisplay) {
             // The next world stays locked until every level of this one is completed.
-            playSound(0, 1);
+            GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
             return;
         }
         if (a * (themeID + 1) * maxDisplay < DataHolder::TOTAL_LEVELS) {
@@ -252,16 +241,18 @@ void GameManager_MainMenu::ChangePage(int pageTurn) {
             // Every level is completed and the player asks for more.
             if (pCS) {
                 if (langMS && langMS->language == LanguageManager::Language::GR) {
-                    pCS->TriggerGeneric(text(77), text(111), 0, true, false, true, text(113));
+                    pCS->TriggerGeneric(Text(TextId::Congratulations), Text(TextId::EndOfLevelsBodyGreek), Sound::Click,
+                                        true, false, true, Text(TextId::MoreGames));
                     PopupControls* pc = pCS;
                     pCS->genericButtonDelegate = [pc] { pc->ActionGoToBramblerooGamesStore(); };
                 } else {
-                    pCS->TriggerGeneric(text(112), text(78), 0, false, true, true, "");
+                    pCS->TriggerGeneric(Text(TextId::EndOfLevelsHeaderEnglish), Text(TextId::AllLevelsDone),
+                                        Sound::Click, false, true, true, "");
                 }
             }
         }
     }
-    playSound(0, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
 }
 
 void GameManager_MainMenu::Play(int id) {
@@ -282,7 +273,7 @@ void GameManager_MainMenu::Play(int id) {
             DataHolder::force_ignore_actions = true;
             invoke("DelayedPlay", 0.25f);
             if (DataHolder::aMPS) DataHolder::aMPS->MusicFadeOutIn(1, true, false, 1);
-            playSound(0, 1);
+            GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
             return;
         }
     }

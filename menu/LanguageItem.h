@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "state/TextId.h"
 
 namespace qv {
 
@@ -9,10 +10,10 @@ namespace qv {
 class LanguageItem final : public Component {
 public:
     LanguageItem() = default;
-    explicit LanguageItem(int id, bool ignore = false) : ID(id), ignoreMe(ignore) {}
+    explicit LanguageItem(TextId id, bool ignore = false) : ID(id), ignoreMe(ignore) {}
 
-    /// Element number of the label's text.
-    int ID = 0;
+    /// The label's text.
+    TextId ID = TextId::Play;
     /// The refresh leaves this label alone (its text is composed elsewhere).
     bool ignoreMe = false;
 };

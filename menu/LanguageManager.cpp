@@ -1,8 +1,6 @@
 #include "menu/LanguageManager.h"
 
-#include "boot/GameServicesInit.h"
 #include "economy/MissionManager.h"
-#include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageItem.h"
 #include "platform/anim/Animator.h"
@@ -13,6 +11,9 @@
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Label.h"
 #include "popups/PopupControls.h"
+#include "services/AudioManagerPersistant.h"
+#include "services/GameServicesInit.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -55,12 +56,10 @@ void LanguageManager::SetItems(const std::string& langInput) {
             resources ? resources->loadText("Translations/" + std::string(Name(language))) : std::nullopt;
         DataHolder::translationData = text ? Translation::fromJsonText(*text) : std::nullopt;
 
-        const std::vector<std::string>* table =
-            DataHolder::translationData ? &DataHolder::translationData->translations : nullptr;
+        const Translation* table = DataHolder::translationData ? &*DataHolder::translationData : nullptr;
         for (LanguageItem* item : items) {
             if (!item || item->ignoreMe || !table) continue;
-            if (item->ID < 0 || static_cast<size_t>(item->ID) >= table->size()) continue;
-            if (Label* label = item->object().get<Label>()) label->text = (*table)[static_cast<size_t>(item->ID)];
+            if (Label* label = item->object().get<Label>()) label->text = table->text(item->ID);
         }
         if (gMS) gMS->SetHeaders();
         if (gMS && gMS->mmS) gMS->mmS->UpdateMissionVisuals(false, false, 0, false, 0);
@@ -72,8 +71,8 @@ void LanguageManager::SetItems(const std::string& langInput) {
         if (PopupControls* pc = gMS ? gMS->pCS : nullptr)
             if (pc->agreeAnim && pc->agreeAnim->object().parent() && pc->agreeAnim->object().parent()->activeSelf() &&
                 table) {
-                if (pc->genericHeaderTMP && table->size() > 86) pc->genericHeaderTMP->text = (*table)[86];
-                if (pc->langIntroTMP && table->size() > 87) pc->langIntroTMP->text = (*table)[87];
+                if (pc->genericHeaderTMP) pc->genericHeaderTMP->text = table->text(TextId::PrivacyHeader);
+                if (pc->langIntroTMP) pc->langIntroTMP->text = table->text(TextId::PrivacyIntro);
             }
     }
 
@@ -90,7 +89,7 @@ void LanguageManager::OptOutDataButton() {
     for (Object* o : togglesOptOut)
         if (o) o->setActive(false);
     GameServicesInit::OptOut();
-    if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(0, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
 }
 
 void LanguageManager::SetOptInVisuals() {

@@ -19,8 +19,8 @@
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
 #include "play/BubblePrefab.h"
-#include "play/GameSounds.h"
 #include "popups/PopupControls.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -122,16 +122,16 @@ void AbilityEffects::SelecteAbility(int index) {
     switch (index) {
         case 0:
             AbilATrigger();
-            GameSounds::PlaySoundOneShotVol(4, 0.8f);
-            GameSounds::PlaySoundOneShotVol(9, 0.4f);
+            GameSounds::PlaySoundOneShotVol(Sound::AbilityAWhoosh, 0.8f);
+            GameSounds::PlaySoundOneShotVol(Sound::AbilityATwinkle, 0.4f);
             break;
         case 1:
             AbilBTrigger();
-            GameSounds::PlaySoundOneShotVol(10, 0.5f);
+            GameSounds::PlaySoundOneShotVol(Sound::AbilityBPush, 0.5f);
             break;
         default:
             AbilCTrigger();
-            GameSounds::PlaySoundOneShotVol(11, 1.f);
+            GameSounds::PlaySoundOneShotVol(Sound::AbilityCMerge, 1.f);
             break;
     }
     if (!seen[static_cast<size_t>(index) + 1]) EndTutorial();

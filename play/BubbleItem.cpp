@@ -8,7 +8,7 @@
 #include "platform/ui/ParticleEmitter.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "play/BubbleManager.h"
-#include "play/GameSounds.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -93,8 +93,8 @@ void BubbleItem::CustomUpdate(float dt) {
         }
     }
     if (psSimpleIndex == 0) {
-        GameSounds::PlaySoundOneShotVol(1, 1.f);
-        GameSounds::PlaySoundOneShotVol(8, 0.8f);
+        GameSounds::PlaySoundOneShotVol(Sound::Pop, 1.f);
+        GameSounds::PlaySoundOneShotVol(Sound::WordSparkle, 0.8f);
     }
 }
 
@@ -126,7 +126,7 @@ void BubbleItem::OnCollisionStart(const Collision& c) {
     if (delaySoundsEffects) return;
     const float v = c.speed;
     if (v > 2) {
-        GameSounds::PlaySoundOneShotVol(14, 0.1f + 0.3f * std::min(1.f, (v - 2) * 0.25f));
+        GameSounds::PlaySoundOneShotVol(Sound::BallKnock, 0.1f + 0.3f * std::min(1.f, (v - 2) * 0.25f));
         delaySoundsEffects = true;
         invoke("AllowSoundEffects", 0.2f);
     }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "boot/GameServicesInit.h"
 #include "economy/LifeManager.h"
 #include "menu/GameManager_MainMenu.h"
 #include "platform/anim/Animator.h"
@@ -29,7 +28,9 @@
 #include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
+#include "services/GameServicesInit.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -66,24 +67,6 @@ int BubbleManager::wonLevels() const {
 std::string BubbleManager::languageName() {
     // LanguageManager.Language by the stored choice: EN = 0, GR = 1.
     return DataHolder::DataLight().languageIndex == 1 ? "GR" : "EN";
-}
-
-std::string BubbleManager::text(int index) {
-    const Translation* table = DataHolder::translationData ? &*DataHolder::translationData : nullptr;
-    if (!table) {
-        // Until the language manager has loaded the table, read the current language's own.
-        const std::string lang = languageName();
-        if (!texts_ || textsLanguage_ != lang) {
-            texts_.reset();
-            textsLanguage_ = lang;
-            if (scene().hasContext() && scene().context().resources)
-                if (auto raw = scene().context().resources->loadText("Translations/" + lang))
-                    texts_ = Translation::fromJsonText(*raw);
-        }
-        table = texts_ ? &*texts_ : nullptr;
-    }
-    if (!table || index < 0 || index >= static_cast<int>(table->translations.size())) return "";
-    return table->translations[static_cast<size_t>(index)];
 }
 
 // --- the start of a level ---------------------------------------------------------------------
@@ -242,7 +225,7 @@ void BubbleManager::ShowTutorial() {
     if (!tMS) return;
     const auto& seen = DataHolder::DataLight().tutorialsSeen;
     if (!seen[0]) {
-        BubbleItem* ball = FindItemFromString(text(TutorialManager::TEXT_PIECE1));
+        BubbleItem* ball = FindItemFromString(Text(TutorialManager::TEXT_PIECE1));
         tMS->AttemptDisplayTutorial(ball ? &ball->object() : nullptr);
         return;
     }

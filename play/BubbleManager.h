@@ -10,7 +10,6 @@
 #include "platform/core/Math.h"
 #include "play/LevelWords.h"
 #include "play/TextMaterial.h"
-#include "state/Translation.h"
 
 namespace qv {
 
@@ -157,8 +156,6 @@ public:
     static int coinsFor(int seconds, bool firstWin);
     /// The current language's name in resource paths: "EN" or "GR".
     static std::string languageName();
-    /// Element `index` of the current language's text table ("" when it has none).
-    std::string text(int index);
 
 private:
     void SetupDifficulty();
@@ -203,9 +200,6 @@ private:
 
     Animator* gameAnim() const;
     int wonLevels() const;
-
-    std::optional<Translation> texts_;
-    std::string textsLanguage_;
 };
 
 }  // namespace qv

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "economy/LifeManager.h"
-#include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageManager.h"
 #include "menu/LevelBgHandler.h"
@@ -15,7 +14,10 @@
 #include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
+#include "services/AudioManagerPersistant.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -119,10 +121,12 @@ void BubbleManager::EndOfLevels() {
     if (PopupControls* pc = popups()) {
         const bool greek = gMMS && gMMS->langMS && gMMS->langMS->language == LanguageManager::Language::GR;
         if (greek) {
-            pc->TriggerGeneric(text(77), text(111), 0, true, false, true, text(113));
+            pc->TriggerGeneric(Text(TextId::Congratulations), Text(TextId::EndOfLevelsBodyGreek), Sound::Click, true,
+                               false, true, Text(TextId::MoreGames));
             pc->genericButtonDelegate = [pc] { pc->ActionGoToBramblerooGamesStore(); };
         } else {
-            pc->TriggerGeneric(text(112), text(78), 0, false, true, true, "");
+            pc->TriggerGeneric(Text(TextId::EndOfLevelsHeaderEnglish), Text(TextId::AllLevelsDone), Sound::Click, false,
+                               true, true, "");
         }
     }
     if (gMMS) {
@@ -131,13 +135,15 @@ void BubbleManager::EndOfLevels() {
         gMMS->CustomStart();
     }
     musicToMap();
-    if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(0, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
 }
 
 void BubbleManager::LevelUnavailable() {
     // The level did not start (its words cannot be read): the map comes back with a word why,
     // instead of an empty play screen nobody can leave.
-    if (PopupControls* pc = popups()) pc->TriggerGeneric(text(203), text(204), 0, false, true, true, "");
+    if (PopupControls* pc = popups())
+        pc->TriggerGeneric(Text(TextId::LevelUnavailable), Text(TextId::LevelUnavailableBody), Sound::Click, false,
+                           true, true, "");
     if (gMMS) {
         gMMS->RefreshPage();
         if (gMMS->menuAnim) gMMS->menuAnim->setTrigger("Entry");

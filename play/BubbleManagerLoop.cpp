@@ -18,10 +18,11 @@
 #include "play/AbilityEffects.h"
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
-#include "play/GameSounds.h"
 #include "play/TutorialManager.h"
 #include "popups/VictoryPanel.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -126,12 +127,12 @@ void BubbleManager::HandleTap() {
         b->extraZoomed = true;
         if (wordDisplay && b->txt) wordDisplay->text += b->txt->text;
         if (backspaceCG) backspaceCG->alpha = 1;
-        GameSounds::PlaySoundOneShotVol(12, 0.4f);
+        GameSounds::PlaySoundOneShotVol(Sound::SelectionTick, 0.4f);
         CheckWordCompletion();
         return;
     }
     if (target.layer == bgLayer && !DataHolder::tutorial_action) {
-        if (!selectedBubbles.empty()) GameSounds::PlaySoundOneShotVol(12, 0.2f);
+        if (!selectedBubbles.empty()) GameSounds::PlaySoundOneShotVol(Sound::SelectionTick, 0.2f);
         ClearHighlights(false);
     }
 }
@@ -142,10 +143,10 @@ bool BubbleManager::TutorialTapFilter(const BubbleItem& b) {
     // Due but not yet shown: nothing is added before the hand has shown the first ball.
     if (step == 0) return !DataHolder::tutorial_action;
     if (step > 3) return true;
-    static constexpr int pieces[3] = {TutorialManager::TEXT_PIECE1, TutorialManager::TEXT_PIECE2,
-                                      TutorialManager::TEXT_PIECE3};
-    if (!b.txt || b.txt->text != text(pieces[step - 1])) return false;
-    BubbleItem* next = step < 3 ? FindItemFromString(text(pieces[step])) : nullptr;
+    static constexpr TextId pieces[3] = {TutorialManager::TEXT_PIECE1, TutorialManager::TEXT_PIECE2,
+                                         TutorialManager::TEXT_PIECE3};
+    if (!b.txt || b.txt->text != Text(pieces[step - 1])) return false;
+    BubbleItem* next = step < 3 ? FindItemFromString(Text(pieces[step])) : nullptr;
     tMS->AttemptDisplayTutorial(next ? &next->object() : nullptr);
     return true;
 }
@@ -159,7 +160,7 @@ void BubbleManager::TakeBack(size_t from) {
     }
     if (wordDisplay) wordDisplay->text = dropLast16(wordDisplay->text, letters);
     selectedBubbles.erase(selectedBubbles.begin() + static_cast<std::ptrdiff_t>(from), selectedBubbles.end());
-    GameSounds::PlaySoundOneShotVol(12, 0.2f);
+    GameSounds::PlaySoundOneShotVol(Sound::SelectionTick, 0.2f);
     if (selectedBubbles.empty() && backspaceCG) backspaceCG->alpha = 0;
 }
 

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "boot/GameServicesInit.h"
 #include "economy/MissionManager.h"
 #include "economy/TransactionDisplay.h"
 #include "menu/GameManager_MainMenu.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Object.h"
 #include "play/BubbleManager.h"
-#include "play/GameSounds.h"
 #include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
+#include "services/GameServicesInit.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
 #include "state/SaveRanges.h"
 
@@ -55,7 +55,7 @@ void BubbleManager::Victory() {
         missions->UpdateMissionVisuals(true, false, seconds, false, stars);
     if (vPS) vPS->ActivatePanel(stars, seconds, coins);
     ShowResult();
-    GameSounds::PlaySoundOneShotVol(16, 0.3f);
+    GameSounds::PlaySoundOneShotVol(Sound::Fanfare, 0.3f);
 
     if (first) {
         GameServicesInit::CustomEvent("Lvl_Ended",

@@ -9,6 +9,7 @@
 #include "platform/ui/SpriteRenderer.h"
 #include "play/BubbleManager.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -26,8 +27,6 @@ TutorialManager::TutorialManager() {
 int TutorialManager::wonLevels() const {
     return static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size());
 }
-
-std::string TutorialManager::text(int id) const { return bMS ? bMS->text(id) : std::string(); }
 
 Object* TutorialManager::instructionPanel() const {
     Object* p = descr ? descr->object().parent() : nullptr;
@@ -84,16 +83,16 @@ void TutorialManager::AttemptDisplayTutorial(Object* handParent) {
     std::array<bool, 6>& seen = DataHolder::DataLight().tutorialsSeen;
     if (seen[0]) {
         const int c = wonLevels();
-        int id = -1;
+        TextId id = TextId::None;
         if (!seen[1] && c == DataHolder::abunlockLvls[0])
-            id = TEXT_ABILITY_A;
+            id = abilityText(0);
         else if (!seen[2] && c == DataHolder::abunlockLvls[1])
-            id = TEXT_ABILITY_A + 1;
+            id = abilityText(1);
         else if (!seen[3] && c == DataHolder::abunlockLvls[2])
-            id = TEXT_ABILITY_A + 2;
-        if (id < 0) return;
+            id = abilityText(2);
+        if (id == TextId::None) return;
         bringToFront(instructionPanel());
-        if (descr) descr->text = text(id);
+        if (descr) descr->text = Text(id);
         bringToFront(handParent);
         if (handParent) pointHand(*handParent);
         showHand();
@@ -104,7 +103,7 @@ void TutorialManager::AttemptDisplayTutorial(Object* handParent) {
     }
     switch (tutorialActions) {
         case 0:
-            if (descr) descr->text = text(TEXT_STEP1) + text(TEXT_PIECE1) + "'";
+            if (descr) descr->text = Text(TEXT_STEP1) + Text(TEXT_PIECE1) + "'";
             bringToFront(handParent);
             bringToFront(instructionPanel());
             if (handParent) pointHand(*handParent);
@@ -115,14 +114,14 @@ void TutorialManager::AttemptDisplayTutorial(Object* handParent) {
             if (gameAnimator) gameAnimator->setTrigger("TutorialEntry");
             break;
         case 1:
-            if (descr) descr->text = text(TEXT_STEP2) + text(TEXT_PIECE2) + "'" + text(TEXT_STEP2_END);
+            if (descr) descr->text = Text(TEXT_STEP2) + Text(TEXT_PIECE2) + "'" + Text(TEXT_STEP2_END);
             bringToFront(handParent);
             if (handParent) pointHand(*handParent);
             tutorialActions = 2;
             if (gameAnimator) gameAnimator->setTrigger("TutorialThump");
             break;
         case 2:
-            if (descr) descr->text = text(TEXT_STEP3);
+            if (descr) descr->text = Text(TEXT_STEP3);
             bringToFront(handParent);
             if (handParent) pointHand(*handParent);
             tutorialActions = 3;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "state/TextId.h"
 
 namespace qv {
 
@@ -71,9 +72,15 @@ public:
     /// flag changed.
     static bool MarkTutorialsPast(SeriaDataLight& light, int wonLevels);
 
-    /// Text ids of the tutorial texts (elements of the text table).
-    static constexpr int TEXT_STEP1 = 115, TEXT_PIECE1 = 116, TEXT_STEP2 = 117, TEXT_PIECE2 = 118, TEXT_STEP3 = 119,
-                         TEXT_PIECE3 = 120, TEXT_ABILITY_A = 121, TEXT_STEP2_END = 126;
+    /// The tutorial texts.
+    static constexpr TextId TEXT_STEP1 = TextId::TutorialStep1, TEXT_PIECE1 = TextId::TutorialPiece1,
+                            TEXT_STEP2 = TextId::TutorialStep2, TEXT_PIECE2 = TextId::TutorialPiece2,
+                            TEXT_STEP3 = TextId::TutorialStep3, TEXT_PIECE3 = TextId::TutorialPiece3,
+                            TEXT_STEP2_END = TextId::TutorialStep2End;
+    /// The tutorial text of ability 0 to 2 (A, B, C).
+    static constexpr TextId abilityText(int ability) {
+        return static_cast<TextId>(static_cast<int>(TextId::TutorialAbilityA) + ability);
+    }
 
 private:
     void DelayedHandDeActivation();
@@ -81,7 +88,6 @@ private:
     void showHand();
     void bringToFront(Object* o);
     Object* instructionPanel() const;
-    std::string text(int id) const;
     int wonLevels() const;
 };
 

@@ -3,16 +3,9 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Label.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
-
-namespace {
-std::string text(int id) {
-    if (!DataHolder::translationData) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
-}  // namespace
 
 void GetLivesView::OnUpdate(float) {
     // Only while the popup is on screen (its panel scaled in); the rest of the time it is idle.
@@ -22,7 +15,7 @@ void GetLivesView::OnUpdate(float) {
 void GetLivesView::Refresh() {
     const int lives = DataHolder::DataLight().lives;
     if (countTMP) countTMP->text = std::to_string(lives);
-    if (statusTMP) statusTMP->text = lives <= 0 ? text(142) : "";
+    if (statusTMP) statusTMP->text = lives <= 0 ? Text(TextId::OutOfLives) : "";
     const bool missing = lives < 20;
     if (countdownRow && countdownRow->activeSelf() != missing) countdownRow->setActive(missing);
     if (fullTMP && fullTMP->object().activeSelf() == missing) fullTMP->object().setActive(!missing);

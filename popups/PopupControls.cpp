@@ -2,7 +2,6 @@
 
 #include "economy/Purchaser.h"
 #include "economy/TransactionManager.h"
-#include "menu/AudioManagerPersistant.h"
 #include "menu/GameManager_MainMenu.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Context.h"
@@ -15,7 +14,9 @@
 #include "play/BubbleManager.h"
 #include "play/TutorialManager.h"
 #include "popups/VictoryPanel.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -24,10 +25,6 @@ namespace {
 // Visibility of the coin display and of the generic buttons, judged by their x scale.
 constexpr float kCoinDisplayShown = 0.1f;
 constexpr float kGenericButtonShown = 0.01f;
-
-void playSound(int index, float volume) {
-    if (DataHolder::aMPS) DataHolder::aMPS->PlaySoundOneShotVol(index, volume);
-}
 
 // "Entry" on an in/out element. An element already in (and not on its way out) would keep the
 // trigger pending and come back in after its next "Exit", so it is left alone.
@@ -73,15 +70,15 @@ void PopupControls::OpeningSound() {
         ignoreNextOrderedSound = false;
         return;
     }
-    playSound(0, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
 }
 
 bool PopupControls::Open(const Opening& o, bool fireTriggerLast) {
     if (o.skipWhilePending && anim && anim->isTriggerSet(o.trigger)) return false;
     if (o.closeFirst && isPopupOpen && anim) anim->setTrigger(cachedAnimClose);
     if (!fireTriggerLast && anim) anim->setTrigger(o.trigger);
-    if (o.sound == 0) OpeningSound();
-    if (o.sound == 2) playSound(0, 1);
+    if (o.click == Opening::Click::Ordered) OpeningSound();
+    if (o.click == Opening::Click::Always) GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
     if (o.setsOpen) isPopupOpen = true;
     return true;
 }
@@ -115,14 +112,24 @@ void PopupControls::TriggerPlay() { Open({"Play"}); }
 void PopupControls::TriggerPause() { Open({"Pause"}); }
 void PopupControls::TriggerQuit() { Open({"Quit"}); }
 void PopupControls::TrigFeedback() { Open({"Feedback"}); }
-void PopupControls::TriggerWOF() { Open({"WOF", true, true, 1, true}); }
-void PopupControls::TriggerVictory() { Open({"Victory", true, true, 1, true}); }
-void PopupControls::TriggerLoss() { Open({"Loss", true, true, 1, true}); }
-void PopupControls::TriggerOneShotPP() { Open({"OneShotPP", false, true, 0, true}); }
-void PopupControls::TriggerTransition() { Open({"Transition", false, false, 2, false}); }
-void PopupControls::TriggerLeave() { Open({"Leave", false, false, 0, false}); }
+void PopupControls::TriggerWOF() { Open({.trigger = "WOF", .click = Opening::Click::None}); }
+void PopupControls::TriggerVictory() { Open({.trigger = "Victory", .click = Opening::Click::None}); }
+void PopupControls::TriggerLoss() { Open({.trigger = "Loss", .click = Opening::Click::None}); }
+void PopupControls::TriggerOneShotPP() { Open({.trigger = "OneShotPP", .skipWhilePending = false}); }
+void PopupControls::TriggerTransition() {
+    Open({.trigger = "Transition",
+          .skipWhilePending = false,
+          .closeFirst = false,
+          .click = Opening::Click::Always,
+          .setsOpen = false});
+}
+void PopupControls::TriggerLeave() {
+    Open({.trigger = "Leave", .skipWhilePending = false, .closeFirst = false, .setsOpen = false});
+}
 
-void PopupControls::TriggerTrophy() { TriggerGeneric(Text(77), Text(78), 0, false, true, true, ""); }
+void PopupControls::TriggerTrophy() {
+    TriggerGeneric(Text(TextId::Congratulations), Text(TextId::AllLevelsDone), Sound::Click, false, true, true, "");
+}
 
 // --- the generic popup ------------------------------------------------------------------------------
 
@@ -131,16 +138,15 @@ void PopupControls::SetButtonLabel(Animator* button, const std::string& text) {
     if (Label* label = button->object().getInChildren<Label>()) label->text = text;
 }
 
-void PopupControls::TriggerGeneric(const std::string& header, const std::string& body, int playSoundIndex,
-                                   bool genericButton, bool centerAlign, bool showXButton,
-                                   const std::string& genericButtonTxt) {
+void PopupControls::TriggerGeneric(const std::string& header, const std::string& body, Sound sound, bool genericButton,
+                                   bool centerAlign, bool showXButton, const std::string& genericButtonTxt) {
     if (anim && anim->isTriggerSet("Generic")) return;
     if (isPopupOpen && anim) anim->setTrigger(cachedAnimClose);
     if (anim) anim->setTrigger("Generic");
     if (ignoreNextOrderedSound)
         ignoreNextOrderedSound = false;
-    else if (playSoundIndex >= 0)
-        playSound(playSoundIndex, 1);
+    else if (sound != Sound::None)
+        GameSounds::PlaySoundOneShotVol(sound, 1);
     isPopupOpen = true;
     if (genericHeaderTMP) genericHeaderTMP->text = header;
     if (genericBodyTMP) genericBodyTMP->text = body;
@@ -171,7 +177,7 @@ void PopupControls::CancelGenericWithButtons() { TrigClose(); }
 void PopupControls::TrigClose() {
     if (isPopupOpen) {
         if (anim) anim->setTrigger(cachedAnimClose);
-        playSound(1, 0.6f);
+        GameSounds::PlaySoundOneShotVol(Sound::Pop, 0.6f);
     }
     isPopupOpen = false;
     DataHolder::updateLifeTimer = false;
@@ -214,11 +220,11 @@ void PopupControls::TrigClose() {
 void PopupControls::ShowRating() {
     switch (ratingSteps) {
         case 0:
-            TriggerGeneric("", Text(73), 0, false, true, true, "");
+            TriggerGeneric("", Text(TextId::RateQuestion), Sound::Click, false, true, true, "");
             bringIn(genericNoButtonAnim);
-            SetButtonLabel(genericNoButtonAnim, Text(70));
+            SetButtonLabel(genericNoButtonAnim, Text(TextId::RateNo));
             bringIn(genericYesButtonAnim);
-            SetButtonLabel(genericYesButtonAnim, Text(69));
+            SetButtonLabel(genericYesButtonAnim, Text(TextId::RateYes));
             // Offered once in the life of the save, whatever the answer.
             DataHolder::DataLight().hasRatedGame = true;
             DataHolder::SaveLightData(false);
@@ -238,19 +244,19 @@ void PopupControls::ShowRating() {
 }
 
 void PopupControls::RatingStepBAndroidDelayed() {
-    TriggerGeneric("", Text(79), 0, false, true, true, "");
+    TriggerGeneric("", Text(TextId::RateInStore), Sound::Click, false, true, true, "");
     bringIn(genericNoButtonAnim);
-    SetButtonLabel(genericNoButtonAnim, Text(31));
+    SetButtonLabel(genericNoButtonAnim, Text(TextId::NotNow));
     bringIn(genericYesButtonAnim);
-    SetButtonLabel(genericYesButtonAnim, Text(32));
+    SetButtonLabel(genericYesButtonAnim, Text(TextId::RateUs));
 }
 
 void PopupControls::ShowStoreUpdate() {
-    TriggerGeneric(Text(83), Text(84), -1, false, false, true, "");
+    TriggerGeneric(Text(TextId::UpdateHeader), Text(TextId::UpdateBody), Sound::None, false, false, true, "");
     bringIn(genericNoButtonAnim);
-    SetButtonLabel(genericNoButtonAnim, Text(31));
+    SetButtonLabel(genericNoButtonAnim, Text(TextId::NotNow));
     bringIn(genericYesButtonAnim);
-    SetButtonLabel(genericYesButtonAnim, Text(85));
+    SetButtonLabel(genericYesButtonAnim, Text(TextId::Update));
 }
 
 // --- privacy prompt ----------------------------------------------------------------------------------
@@ -259,7 +265,7 @@ void PopupControls::ActionAcceptOneShotPP() {
     DataHolder::DataLight().hasAcceptedOneShotPP = true;
     DataHolder::SaveLightData(false);
     TrigClose();
-    playSound(0, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
     invoke("DelayedCloseAcceptOneShotPP", 0.5f);
     // The hint hand shows the way to the first level.
     if (gMS && gMS->bMS && gMS->bMS->tMS) gMS->bMS->tMS->PreTutorial(0);
@@ -289,10 +295,10 @@ void PopupControls::ActionLeaveGame() {
 // --- services for the animations ---------------------------------------------------------------------
 
 void PopupControls::PlayStarSound(int index) {
-    if (DataHolder::numStarsEarned >= index) playSound(index + 4, 0.6f);
+    if (DataHolder::numStarsEarned >= index) GameSounds::PlaySoundOneShotVol(starSound(index), 0.6f);
 }
 
-void PopupControls::PlayAudioOnceShot(int index) { playSound(index, 1); }
+void PopupControls::PlayAudioOnceShot(Sound sound) { GameSounds::PlaySoundOneShotVol(sound, 1); }
 
 void PopupControls::DisplayMissionCompletedOrdered() {
     if (gMS && gMS->bMS && gMS->bMS->vPS) gMS->bMS->vPS->DisplayMissionCompletedOrdered();
@@ -308,11 +314,5 @@ void PopupControls::Reset() {
 }
 
 std::string PopupControls::currentPopup() const { return anim ? anim->currentState() : std::string(); }
-
-std::string PopupControls::Text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "popups/StoreSettings.h"
+#include "state/Sound.h"
 
 namespace qv {
 
@@ -96,10 +97,10 @@ public:
     void TriggerTrophy();
 
     // --- the generic popup --------------------------------------------------------------------
-    /// Opens the message box. playSoundIndex < 0 plays nothing; genericButton brings in the
+    /// Opens the message box. Sound::None plays nothing; genericButton brings in the
     /// action button labelled genericButtonTxt; centerAlign centres the body, otherwise it sits
     /// at the top; showXButton shows the close button.
-    void TriggerGeneric(const std::string& header, const std::string& body, int playSoundIndex, bool genericButton,
+    void TriggerGeneric(const std::string& header, const std::string& body, Sound sound, bool genericButton,
                         bool centerAlign, bool showXButton, const std::string& genericButtonTxt);
     void ActionGeneric();
     void ActionGenericYES();
@@ -124,9 +125,9 @@ public:
     void ActionLeaveGame();
 
     // --- services for the popup animations ------------------------------------------------------
-    /// Plays star `index` (sound index + 4 at 0.6) if the last win earned that many stars.
+    /// Plays star `index` (1 to 3, at 0.6) if the last win earned that many stars.
     void PlayStarSound(int index);
-    void PlayAudioOnceShot(int index);
+    void PlayAudioOnceShot(Sound sound);
     void DisplayMissionCompletedOrdered();
     void Reset();
 
@@ -139,8 +140,14 @@ private:
         const char* trigger;
         bool skipWhilePending = true;
         bool closeFirst = true;
-        /// 0: sound 0 honouring ignoreNextOrderedSound; 1: none; 2: sound 0 always.
-        int sound = 0;
+        enum class Click {
+            /// The click, unless ignoreNextOrderedSound asks to skip it once.
+            Ordered,
+            None,
+            /// The click whatever ignoreNextOrderedSound says.
+            Always,
+        };
+        Click click = Click::Ordered;
         bool setsOpen = true;
     };
     /// False when the operation stopped at its pending trigger.
@@ -149,7 +156,6 @@ private:
     void ShowCoinDisplay();
     static bool Shown(const Animator* a, float threshold);
     static void SetButtonLabel(Animator* button, const std::string& text);
-    static std::string Text(int id);
     void OpenLink(const std::string& url);
 };
 

@@ -19,6 +19,7 @@
 #include "services/ShareAction.h"
 #include "state/DataHolder.h"
 #include "state/SaveRanges.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -30,12 +31,6 @@ VictoryPanel::VictoryPanel() {
     bind("TwitterDisplayButton", [this] { TwitterDisplayButton(); });
     bind("GenericShareDisplayButton", [this] { GenericShareDisplayButton(); });
     bind("ChooseSocialButtonToDisplay", [this] { ChooseSocialButtonToDisplay(); });
-}
-
-std::string VictoryPanel::Text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
 }
 
 void VictoryPanel::Reset() {
@@ -54,7 +49,7 @@ void VictoryPanel::Reset() {
 void VictoryPanel::ActivatePanel(int stars, int seconds, int coins) {
     if (levelTMP) {
         // The level as the map numbers it, after the table's word for "Level".
-        std::string word = Text(71);
+        std::string word = Text(TextId::Level);
         if (word.empty()) word = "Level";
         levelTMP->text = word + " " + std::to_string(DataHolder::levelSelected + 1);
     }
@@ -249,16 +244,16 @@ void VictoryPanel::DisplayMissionCompletedOrdered() {
     if (missionTMP) {
         switch (mission) {
             case 0:
-                missionTMP->text = Text(8) + " " + goal + Text(9);
+                missionTMP->text = Text(TextId::MissionWinBefore) + " " + goal + Text(TextId::MissionWinAfter);
                 break;
             case 1:
-                missionTMP->text = Text(10) + goal + Text(11);
+                missionTMP->text = Text(TextId::MissionTimeBefore) + goal + Text(TextId::MissionTimeAfter);
                 break;
             case 2:
-                missionTMP->text = Text(12) + goal + Text(13);
+                missionTMP->text = Text(TextId::MissionStarsBefore) + goal + Text(TextId::MissionStarsAfter);
                 break;
             default:
-                missionTMP->text = Text(14);
+                missionTMP->text = Text(TextId::MissionShare);
                 break;
         }
     }

@@ -109,7 +109,6 @@ private:
     void ShowCoins(int coins);
     static void ShowButton(Animator* button);
     static void RetireButton(Animator* button);
-    static std::string Text(int id);
     /// A completed mission of this win was shown; the reward buttons follow the last one.
     bool missionsShown_ = false;
 };

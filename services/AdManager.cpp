@@ -3,16 +3,9 @@
 #include "platform/core/Object.h"
 #include "popups/PopupControls.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
-
-namespace {
-std::string text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
-}  // namespace
 
 void AdManager::OnCreate() {
     DataHolder::adMS = this;
@@ -42,7 +35,9 @@ void AdManager::Completed() {
 
 void AdManager::Failed() {
     // onFailTarget stays set: closing this message reopens the popup the player asked from.
-    if (pCS) pCS->TriggerGeneric(text(47), text(48), 0, false, true, true, "");
+    if (pCS)
+        pCS->TriggerGeneric(Text(TextId::AdFailedHeader), Text(TextId::AdFailedBodyOnline1), Sound::Click, false, true,
+                            true, "");
     myDelegate.clear();
 }
 

@@ -8,19 +8,14 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/TextField.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
 namespace {
 
-std::string text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
-
-constexpr int kSubjectWhenEmpty = 65;
-constexpr int kSubjectPrefix = 66;
+constexpr TextId kSubjectWhenEmpty = TextId::FeedbackMailSubject;
+constexpr TextId kSubjectPrefix = TextId::FeedbackMailSubjectPrefix;
 
 }  // namespace
 
@@ -52,7 +47,7 @@ std::string MailFeedbackLogic::BuildLink() const {
     const std::string message = messageInputField ? messageInputField->text() : "";
     if (message.empty()) return "";
     const std::string subjectField = subjectInputField ? subjectInputField->text() : "";
-    const std::string subject = subjectField.empty() ? text(kSubjectWhenEmpty) : text(kSubjectPrefix) + subjectField;
+    const std::string subject = subjectField.empty() ? Text(kSubjectWhenEmpty) : Text(kSubjectPrefix) + subjectField;
     const SeriaDataLight& light = DataHolder::DataLight();
     const int levels = static_cast<int>(DataHolder::DataHeavy().levelsAndStarsCompleted.size());
     const std::string body = message + Facts(light.languageIndex, PlatformName(), levels, light.coins, light.abilityA,

@@ -5,22 +5,16 @@
 #include "platform/core/Scene.h"
 #include "platform/services/Notifications.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
 namespace {
 
-std::string text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
-
-constexpr int kShortTermFirst = 92;
 constexpr int kShortTermCount = 16;
-constexpr int kLongTerm = 109;
-constexpr int kExtraLongTerm = 108;
-constexpr int kLaterTitle = 91;
+constexpr TextId kLongTerm = TextId::ThreeDayReminder;
+constexpr TextId kExtraLongTerm = TextId::WeekReminder;
+constexpr TextId kLaterTitle = TextId::MissYouTitle;
 
 }  // namespace
 
@@ -58,8 +52,8 @@ void NotificationManager::OnAppPause(bool paused) {
         s->send({t, b, kSmallIcon, now.addSeconds(hours * 3600), kChannelId});
     };
     send(24, title, body);
-    send(72, text(kLaterTitle), GetNotificationText("longTermNotif"));
-    send(168, text(kLaterTitle), GetNotificationText("extraLongTermNotif"));
+    send(72, Text(kLaterTitle), GetNotificationText("longTermNotif"));
+    send(168, Text(kLaterTitle), GetNotificationText("extraLongTermNotif"));
 }
 
 std::string NotificationManager::GetNotificationText(const std::string& index) {
@@ -68,10 +62,10 @@ std::string NotificationManager::GetNotificationText(const std::string& index) {
             scene().hasContext() && scene().context().random ? scene().context().random->range(0, kShortTermCount) : 0;
         if (r == lastRand0) r = (r + 1) % kShortTermCount;
         lastRand0 = r;
-        return text(kShortTermFirst + r);
+        return Text(shortReminder(r));
     }
-    if (index == "longTermNotif") return text(kLongTerm);
-    if (index == "extraLongTermNotif") return text(kExtraLongTerm);
+    if (index == "longTermNotif") return Text(kLongTerm);
+    if (index == "extraLongTermNotif") return Text(kExtraLongTerm);
     return "";
 }
 

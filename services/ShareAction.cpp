@@ -9,19 +9,14 @@
 #include "platform/ui/Label.h"
 #include "popups/PopupControls.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
 namespace {
 
-std::string text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
-
-constexpr int kShareTitle = 175;
-constexpr int kPictureSaved = 205;
+constexpr TextId kShareTitle = TextId::ShareTitle;
+constexpr TextId kPictureSaved = TextId::PictureSaved;
 
 }  // namespace
 
@@ -93,7 +88,7 @@ Routine ShareAction::TakeSSAndShare() {
         r.text = "Κατέβασε δωρεάν το παιχνίδι 'Σπαρνάκι' εδώ \nAppStore(iOS): " + settings.gameLinkiOS +
                  "\nPlayStore(android): " + settings.gameLinkAndroid;
     }
-    r.webText = text(kShareTitle);
+    r.webText = Text(kShareTitle);
     Share(r);
 }
 
@@ -102,7 +97,7 @@ Routine ShareAction::TakeSSAndShareReward() {
     ShareRequest r;
     if (WriteScreenshot()) r.files.push_back(SharedImagePath());
     r.targetApp = appID;
-    r.webText = text(kShareTitle);
+    r.webText = Text(kShareTitle);
     Share(r);
 }
 
@@ -115,7 +110,7 @@ void ShareAction::Share(const ShareRequest& request) {
     sheet->share(request, [this](const ShareOutcome& o) {
         if (!o.saved.empty()) {
             lastSaved_ = o.saved.front();
-            Toast(text(kPictureSaved) + lastSaved_.string());
+            Toast(Text(kPictureSaved) + lastSaved_.string());
         }
         ShareResult(o.result, o.targetApp);
     });

@@ -7,18 +7,11 @@
 #include "platform/services/TestStore.h"
 #include "platform/ui/Label.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
-namespace {
-std::string text(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
-constexpr int kPackName = 144;
-constexpr int kPackSize = 148;
-}  // namespace
+namespace {}  // namespace
 
 TestStore* TestStoreScreen::store() const {
     return scene().hasContext() ? dynamic_cast<TestStore*>(scene().context().purchases) : nullptr;
@@ -36,8 +29,8 @@ void TestStoreScreen::OnUpdate(float) {
     int pack = -1;
     for (size_t i = 0; i < Purchaser::kProducts.size(); ++i)
         if (asked->id == Purchaser::kProducts[i]) pack = static_cast<int>(i);
-    if (productTMP) productTMP->text = pack >= 0 ? text(kPackName + pack) : asked->id;
-    if (amountTMP) amountTMP->text = pack >= 0 ? text(kPackSize + pack) : "";
+    if (productTMP) productTMP->text = pack >= 0 ? Text(coinPackName(pack)) : asked->id;
+    if (amountTMP) amountTMP->text = pack >= 0 ? Text(coinPackSize(pack)) : "";
     if (priceTMP) priceTMP->text = asked->localizedPriceString;
 }
 

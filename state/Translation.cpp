@@ -4,6 +4,12 @@
 
 namespace qv {
 
+const std::string& Translation::text(TextId id) const {
+    static const std::string none;
+    const int i = static_cast<int>(id);
+    return i >= 0 && static_cast<size_t>(i) < translations.size() ? translations[static_cast<size_t>(i)] : none;
+}
+
 nlohmann::ordered_json Translation::toJson() const {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["translations"] = json_fields::write(translations);

@@ -6,12 +6,17 @@
 #include <string_view>
 #include <vector>
 
+#include "state/TextId.h"
+
 namespace qv {
 
 /// The interface text table of one language ("Translations/EN"), addressed by element number.
 class Translation final {
 public:
     std::vector<std::string> translations;
+
+    /// Element `id`; "" for TextId::None and for an element the table does not have.
+    const std::string& text(TextId id) const;
 
     nlohmann::ordered_json toJson() const;
     /// Nothing unless the text is a JSON object whose "translations" (if present) is an array of

@@ -7,9 +7,9 @@
 #include "economy/MissionManager.h"
 #include "economy/WheelOfFortune.h"
 #include "menu/GameManager_MainMenu.h"
-#include "menu/Lerpable.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorPresets.h"
+#include "platform/anim/Lerpable.h"
 #include "platform/audio/AudioOut.h"
 #include "platform/audio/Instruments.h"
 #include "platform/audio/Synth.h"
@@ -116,7 +116,7 @@ void missionRow(Markers& items, Object& content, MissionManager& mm, int k, floa
     kit::panel(cover, "Veil", Color{1, 1, 1, 0.35f}, {0, 0}, {820, 210}, 40);
     Object& stamp = kit::node(cover, "Stamp", {312, 40}, {170, 56});
     kit::panel(stamp, "Pill", kGreen, {0, 0}, {176, 72}, 36);
-    Label& done = marked(items, stamp, "Label", 156, 24, kWhite, {0, 0}, {158, 48});
+    Label& done = marked(items, stamp, "Label", TextId::MissionDone, 24, kWhite, {0, 0}, {158, 48});
     (void)done;
 }
 
@@ -190,13 +190,13 @@ std::unique_ptr<AudioClip> turningSound() {
 
 MissionsScreen buildMissionsScreen(Markers& items, Object& host, PopupControls& pc) {
     MissionsScreen out;
-    Card c = card(items, host, "MissionsPopup", {900, 1160}, 154, [&pc] { pc.TrigClose(); });
+    Card c = card(items, host, "MissionsPopup", {900, 1160}, TextId::DailyMissions, [&pc] { pc.TrigClose(); });
     out.root = c.root;
     auto& mm = c.root->add<MissionManager>();
     mm.barTrackLeft = kTrackLeft;
     mm.barScale = kTrackWidth / MissionManager::kCompleteBar.width;
     out.manager = &mm;
-    marked(items, *c.content, "Line", 155, 38, kMuted, {0, 400}, {780, 60}, false);
+    marked(items, *c.content, "Line", TextId::DailyMissionsSubtitle, 38, kMuted, {0, 400}, {780, 60}, false);
     for (int k = 0; k < MissionManager::kMissions; ++k)
         missionRow(items, *c.content, mm, k, 250.f - 235.f * static_cast<float>(k));
     return out;
@@ -204,12 +204,12 @@ MissionsScreen buildMissionsScreen(Markers& items, Object& host, PopupControls& 
 
 WheelScreen buildWheelScreen(Markers& items, Object& host, PopupControls& pc, Context* context) {
     WheelScreen out;
-    Card c = card(items, host, "WOFPopup", {920, 1340}, 46, nullptr);
+    Card c = card(items, host, "WOFPopup", {920, 1340}, TextId::PrizeWheelTitle, nullptr);
     out.root = c.root;
     Object& content = *c.content;
     auto& wheel = c.root->add<WheelOfFortune>();
     out.wheel = &wheel;
-    marked(items, content, "Line", 160, 34, kMuted, {0, 456}, {800, 90}, false);
+    marked(items, content, "Line", TextId::PrizeWheelSubtitle, 34, kMuted, {0, 456}, {800, 90}, false);
 
     const Vec2 centre{0, -4};
     const float radius = 330;
@@ -292,11 +292,11 @@ WheelScreen buildWheelScreen(Markers& items, Object& host, PopupControls& pc, Co
     wheel.spinButtonTMP = &spinLabel;
 
     Object& no = button(
-        items, content, "NoThanks", 26, {0, -370}, {420, 110}, kGrey, [&pc] { pc.TrigClose(); }, 40);
+        items, content, "NoThanks", TextId::NoThanks, {0, -370}, {420, 110}, kGrey, [&pc] { pc.TrigClose(); }, 40);
     wheel.noThanks = &no;
     Object& ad = button(
-        items, content, "RequestSpinRewardAd", 125, {0, -510}, {600, 120}, kBlue, [w] { w->RequestSpinRewardAd(); },
-        40);
+        items, content, "RequestSpinRewardAd", TextId::OneMoreSpin, {0, -510}, {600, 120}, kBlue,
+        [w] { w->RequestSpinRewardAd(); }, 40);
     wheel.adButtonAnim = &AnimatorPresets::entryExit(ad);
 
     Object& icons = kit::node(content, "AbilityIcons", {0, 0});

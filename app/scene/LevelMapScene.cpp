@@ -5,19 +5,20 @@
 #include "app/scene/MapBackgrounds.h"
 #include "app/scene/SceneKit.h"
 #include "app/scene/SettingsScreen.h"
-#include "menu/AudioManager.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageItem.h"
 #include "menu/LanguageManager.h"
-#include "menu/Lerpable.h"
 #include "menu/LevelBgHandler.h"
 #include "platform/anim/AnimatorPresets.h"
+#include "platform/anim/Lerpable.h"
+#include "platform/core/Canvas.h"
 #include "platform/core/Object.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "popups/PopupControls.h"
+#include "services/AudioManager.h"
 
 namespace qv {
 
@@ -211,7 +212,7 @@ void buildLevelMap(MainSceneParts& parts) {
     bgh.birdColors = bg.birdColors;
 
     // --- the map screen --------------------------------------------------------------------------
-    Object& screen = kit::node(*parts.mapCanvas, "MapScreen", {0, 0}, {1080, 1920});
+    Object& screen = kit::node(*parts.mapCanvas, "MapScreen", {0, 0}, Canvas::Size);
     auto& screenCg = screen.add<AlphaGroup>();
     gm.menuAnim = &AnimatorPresets::screen(screen, true, alphaOf(&screenCg));
 
@@ -227,7 +228,7 @@ void buildLevelMap(MainSceneParts& parts) {
         auto& title = header.add<Label>("", 56, kWhite);
         title.bold = true;
         outlined(title, 5);
-        header.add<LanguageItem>(33 + w);
+        header.add<LanguageItem>(worldTitle(w));
         header.setActive(w == 0);
         gm.headersTMP.push_back(&header);
     }
@@ -241,7 +242,7 @@ void buildLevelMap(MainSceneParts& parts) {
     gm.padLock->alpha = 0;
     gm.padLock->blocksRaycasts = false;
     padlockIcon(lock, "Icon", {0, 12}, 1.05f, Color::rgb(255, 208, 80), Color::rgb(150, 96, 30));
-    outlined(kit::marked(lang, lock, "Label", 179, 30, kWhite, {0, -62}, {200, 40}), 3);
+    outlined(kit::marked(lang, lock, "Label", TextId::Locked, 30, kWhite, {0, -62}, {200, 40}), 3);
 
     settingsButton(screen, gm);
 

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "platform/core/Canvas.h"
 #include "platform/core/Object.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Image.h"
@@ -438,7 +439,7 @@ MapBackgrounds buildMapBackgrounds(Object& canvas, int pages, int pagesPerWorld)
 
     // Eleven skies: world 0 day, night, twilight; then day and night of worlds 1 to 4.
     Object& skies = canvas.addChild("Skies");
-    skies.size = {1080, 1920};
+    skies.size = Canvas::Size;
     const Color moon = Color::rgb(246, 242, 220);
     const std::array<Sky, 11> table{{
         {Color::rgb(104, 186, 255), Color::rgb(255, 240, 204), false, Color::rgb(255, 226, 110), {-330, 860}, 70},
@@ -474,7 +475,7 @@ MapBackgrounds buildMapBackgrounds(Object& canvas, int pages, int pagesPerWorld)
     stars.sizeMin = 12;
     stars.sizeMax = 26;
     stars.endSizeFactor = 0.6f;
-    stars.emitBox = {1080, 1000};
+    stars.emitBox = {Canvas::Size.x, 1000};
     stars.startColor = Color::rgb(255, 252, 220);
     stars.fadeIn = 0.35f;
     stars.fadeOut = 0.4f;
@@ -505,10 +506,10 @@ MapBackgrounds buildMapBackgrounds(Object& canvas, int pages, int pagesPerWorld)
     out.birdColors = {Color::rgb(54, 56, 84), Color::rgb(250, 250, 255)};
 
     Object& pictures = canvas.addChild("Pictures");
-    pictures.size = {1080, 1920};
+    pictures.size = Canvas::Size;
     for (int i = 0; i < pages; ++i) {
         Object& root = pictures.addChild("Page" + std::to_string(i));
-        root.size = {1080, 1920};
+        root.size = Canvas::Size;
         root.localPosition = {out.hidePosition.x, out.hidePosition.y, 0};
         Page pg{root, i % pagesPerWorld, std::mt19937(static_cast<unsigned>(7919 * i + 13))};
         switch ((i / pagesPerWorld) % 5) {
@@ -535,7 +536,7 @@ MapBackgrounds buildMapBackgrounds(Object& canvas, int pages, int pagesPerWorld)
     // Pictures are painted for daylight; the veil dims them under twilight and night skies.
     // It covers the ground fully and fades out towards the sky, which has its own night colours.
     Object& veil = canvas.addChild("NightShade");
-    veil.size = {1080, 1920};
+    veil.size = Canvas::Size;
     out.shade = &veil.add<AlphaGroup>();
     out.shade->alpha = 0;
     const Color ink = Color::rgb(16, 18, 58);
@@ -578,7 +579,7 @@ MapBackgrounds buildMapBackgrounds(Object& canvas, int pages, int pagesPerWorld)
     fireflies.sizeMin = 10;
     fireflies.sizeMax = 16;
     fireflies.endSizeFactor = 0.8f;
-    fireflies.emitBox = {1080, 520};
+    fireflies.emitBox = {Canvas::Size.x, 520};
     fireflies.startColor = Color::rgb(224, 255, 130);
     fireflies.colorJitter = 0.05f;
     fireflies.wobble = 40;

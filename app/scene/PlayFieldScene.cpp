@@ -9,6 +9,7 @@
 #include "menu/GameManager_MainMenu.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorPresets.h"
+#include "platform/core/Canvas.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Object.h"
 #include "platform/physics/Collider2D.h"
@@ -303,7 +304,7 @@ void buildAbilitySlot(Object& screen, BubbleManager& bMS, int index) {
 }
 
 void buildPlayScreen(MainSceneParts& parts, BubbleManager& bMS) {
-    Object& screen = node(*parts.gameCanvas, "GameScreen", {0, 0}, {1080, 1920});
+    Object& screen = node(*parts.gameCanvas, "GameScreen", {0, 0}, Canvas::Size);
     Animator& gameAnim = AnimatorPresets::screen(screen);
     if (parts.gMMS && !parts.gMMS->gameAnim) parts.gMMS->gameAnim = &gameAnim;
 
@@ -355,7 +356,7 @@ void buildPlayScreen(MainSceneParts& parts, BubbleManager& bMS) {
     for (int i = 0; i < 3; ++i) buildAbilitySlot(screen, bMS, i);
 
     // The win: turning rays behind the result, shown by the win until the victory panel does.
-    Object& result = node(*parts.gameCanvas, "LevelResult", {0, 120}, {1080, 1920});
+    Object& result = node(*parts.gameCanvas, "LevelResult", {0, 120}, Canvas::Size);
     for (int side = 0; side < 2; ++side) {
         Object& rays = node(result, side == 0 ? "RaysLeft" : "RaysRight", {0, 0});
         for (int i = 0; i < 9; ++i) {

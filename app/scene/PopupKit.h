@@ -31,7 +31,7 @@ inline const Color kGold = Color::rgb(255, 196, 40);
 /// Labels whose text comes from the text table; the language manager refreshes them.
 using Markers = std::vector<LanguageItem*>;
 
-inline Label& marked(Markers& items, Object& parent, const std::string& name, int id, float size, Color c, Vec2 pos,
+inline Label& marked(Markers& items, Object& parent, const std::string& name, TextId id, float size, Color c, Vec2 pos,
                      Vec2 box, bool bold = true) {
     Label& l = kit::text(parent, name, "", size, c, pos, box, bold);
     items.push_back(&l.object().add<LanguageItem>(id));
@@ -39,7 +39,7 @@ inline Label& marked(Markers& items, Object& parent, const std::string& name, in
 }
 
 /// A popup card centred on the canvas: shadow, card, band with a title (element titleId, or
-/// none for -1) and, when closeAction is given, a round close button named "TrigClose".
+/// none for TextId::None) and, when closeAction is given, a round close button named "TrigClose".
 struct Card {
     Object* root = nullptr;
     Object* content = nullptr;
@@ -47,7 +47,7 @@ struct Card {
     Object* close = nullptr;
 };
 
-inline Card card(Markers& items, Object& host, const std::string& name, Vec2 size, int titleId,
+inline Card card(Markers& items, Object& host, const std::string& name, Vec2 size, TextId titleId,
                  const std::function<void()>& closeAction, float y = 0) {
     Card c;
     Object& root = kit::node(host, name, {0, y}, size);
@@ -61,8 +61,8 @@ inline Card card(Markers& items, Object& host, const std::string& name, Vec2 siz
     kit::gradientPanel(content, "Band", kBandTop, kBandBottom, {0, top - 80}, {size.x, 160}, 60);
     // Titles keep clear of the close button, on both sides so they stay centred.
     const Vec2 titleBox{closeAction ? size.x - 260 : size.x - 80, 110};
-    Label& t = titleId >= 0 ? marked(items, content, "Title", titleId, 54, kWhite, {0, top - 76}, titleBox)
-                            : kit::text(content, "Title", "", 54, kWhite, {0, top - 76}, titleBox);
+    Label& t = titleId != TextId::None ? marked(items, content, "Title", titleId, 54, kWhite, {0, top - 76}, titleBox)
+                                       : kit::text(content, "Title", "", 54, kWhite, {0, top - 76}, titleBox);
     t.outline = true;
     t.outlineColor = kBandBottom;
     // One line in the band: a long title shrinks a little rather than wrapping out of it.
@@ -84,9 +84,10 @@ inline Card card(Markers& items, Object& host, const std::string& name, Vec2 siz
 }
 
 /// A rounded gradient button named after the operation it calls, with a label (element textId,
-/// or the plain text when textId is -1).
-inline Object& button(Markers& items, Object& parent, const std::string& name, int textId, Vec2 pos, Vec2 size, Color c,
-                      const std::function<void()>& action, float fontSize = 46, const std::string& plain = "") {
+/// or the plain text when textId is TextId::None).
+inline Object& button(Markers& items, Object& parent, const std::string& name, TextId textId, Vec2 pos, Vec2 size,
+                      Color c, const std::function<void()>& action, float fontSize = 46,
+                      const std::string& plain = "") {
     Object& o = kit::node(parent, name, pos, size);
     Image& face = o.add<Image>(Image::Shape::RoundedRect, c, size.y / 2);
     face.gradient = true;
@@ -96,7 +97,7 @@ inline Object& button(Markers& items, Object& parent, const std::string& name, i
     auto& b = o.add<Button>();
     if (action) b.onClick.add(action);
     Label* l = nullptr;
-    if (textId >= 0)
+    if (textId != TextId::None)
         l = &marked(items, o, "Label", textId, fontSize, kWhite, {0, 2}, {size.x - 40, size.y - 12});
     else
         l = &kit::text(o, "Label", plain, fontSize, kWhite, {0, 2}, {size.x - 40, size.y - 12});

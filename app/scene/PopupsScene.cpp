@@ -12,6 +12,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorPresets.h"
 #include "platform/anim/PopupAnimatorBuilder.h"
+#include "platform/core/Canvas.h"
 #include "platform/ui/AlphaGroup.h"
 #include "play/BubbleManager.h"
 #include "popups/GetLivesView.h"
@@ -70,13 +71,13 @@ public:
 
 Animator& genericButton(Markers& items, Object& parent, const std::string& name, Vec2 pos, Vec2 size, Color c,
                         const std::function<void()>& action) {
-    Object& b = button(items, parent, name, -1, pos, size, c, action, 40);
+    Object& b = button(items, parent, name, TextId::None, pos, size, c, action, 40);
     return AnimatorPresets::entryExit(b);
 }
 
 GenericParts buildGeneric(Markers& items, Object& host, PopupControls& pc) {
     GenericParts g;
-    g.card = card(items, host, "GenericPopup", {900, 820}, -1, [&pc] { pc.TrigClose(); });
+    g.card = card(items, host, "GenericPopup", {900, 820}, TextId::None, [&pc] { pc.TrigClose(); });
     Object& content = *g.card.content;
     pc.genericHeaderTMP = g.card.title;
     pc.xGenericGO = g.card.close;
@@ -103,7 +104,7 @@ GenericParts buildGeneric(Markers& items, Object& host, PopupControls& pc) {
 
 /// A language card of the privacy prompt, as on the settings screen: the gold frame marks the
 /// language in use.
-AlphaGroup& languageCard(Markers& items, Object& parent, PopupControls& pc, const std::string& name, int textId,
+AlphaGroup& languageCard(Markers& items, Object& parent, PopupControls& pc, const std::string& name, TextId textId,
                          Vec2 pos, const std::string& language) {
     Object& o = kit::node(parent, name, pos, {300, 96});
     Image& face = o.add<Image>(Image::Shape::RoundedRect, Color::rgb(244, 240, 250), 28);
@@ -130,26 +131,26 @@ Object& buildPrivacyControls(Markers& items, GenericParts& g, PopupControls& pc,
     Object& root = kit::node(*g.card.content, "OneShotPPControls", {0, 0}, {860, 1140});
     Label& intro = kit::text(root, "LangIntroTMP", "", 36, kInk, {0, 320}, {800, 300}, false);
     pc.langIntroTMP = &intro;
-    marked(items, root, "Collected", 164, 30, kMuted, {0, 90}, {800, 150}, false);
-    marked(items, root, "OptOutNote", 165, 30, kMuted, {0, -30}, {800, 80}, false);
+    marked(items, root, "Collected", TextId::PrivacyCollected, 30, kMuted, {0, 90}, {800, 150}, false);
+    marked(items, root, "OptOutNote", TextId::PrivacyOptOut, 30, kMuted, {0, -30}, {800, 80}, false);
 
-    auto link = [&](const std::string& name, int textId, Vec2 pos, const std::function<void()>& action) {
+    auto link = [&](const std::string& name, TextId textId, Vec2 pos, const std::function<void()>& action) {
         Object& o = kit::node(root, name, pos, {400, 84});
         o.add<Image>(Image::Shape::RoundedRect, Color::rgb(236, 244, 255), 42);
         o.add<Button>().onClick.add(action);
         Label& l = marked(items, o, "Label", textId, 30, kBlue, {0, 0}, {380, 76});
         l.bold = true;
     };
-    link("ActionVisitSitePP", 63, {-205, -135}, [&pc] { pc.ActionVisitSitePP(); });
-    link("ActionVisitSiteTermsOfUse", 64, {205, -135}, [&pc] { pc.ActionVisitSiteTermsOfUse(); });
+    link("ActionVisitSitePP", TextId::PrivacyPolicy, {-205, -135}, [&pc] { pc.ActionVisitSitePP(); });
+    link("ActionVisitSiteTermsOfUse", TextId::TermsOfUse, {205, -135}, [&pc] { pc.ActionVisitSiteTermsOfUse(); });
 
-    en.push_back(&languageCard(items, root, pc, "SetItemsEN", 61, {-170, -250}, "EN"));
-    gr.push_back(&languageCard(items, root, pc, "SetItemsGR", 62, {170, -250}, "GR"));
+    en.push_back(&languageCard(items, root, pc, "SetItemsEN", TextId::English, {-170, -250}, "EN"));
+    gr.push_back(&languageCard(items, root, pc, "SetItemsGR", TextId::Greek, {170, -250}, "GR"));
 
-    marked(items, root, "Agreement", 166, 28, kMuted, {0, -350}, {800, 80}, false);
+    marked(items, root, "Agreement", TextId::PrivacyAgreement, 28, kMuted, {0, -350}, {800, 80}, false);
     Object& accept = button(
-        items, root, "ActionAcceptOneShotPP", 17, {0, -480}, {560, 130}, kGreen, [&pc] { pc.ActionAcceptOneShotPP(); },
-        50);
+        items, root, "ActionAcceptOneShotPP", TextId::Accept, {0, -480}, {560, 130}, kGreen,
+        [&pc] { pc.ActionAcceptOneShotPP(); }, 50);
     pc.agreeAnim = &AnimatorPresets::entryExit(accept);
     root.setActive(false);
     g.privacy = &root;
@@ -157,20 +158,21 @@ Object& buildPrivacyControls(Markers& items, GenericParts& g, PopupControls& pc,
 }
 
 Card buildPause(Markers& items, Object& host, PopupControls& pc, Button*& quit) {
-    Card c = card(items, host, "PausePopup", {820, 760}, 38, nullptr);
-    marked(items, *c.content, "Body", 181, 42, kInk, {0, 120}, {700, 160}, false);
+    Card c = card(items, host, "PausePopup", {820, 760}, TextId::PauseTitle, nullptr);
+    marked(items, *c.content, "Body", TextId::PauseBody, 42, kInk, {0, 120}, {700, 160}, false);
     button(
-        items, *c.content, "TrigClose", 4, {0, -60}, {560, 130}, kGreen, [&pc] { pc.TrigClose(); }, 50);
-    quit = button(items, *c.content, "QuitGame", 5, {0, -230}, {560, 120}, kRed, nullptr, 46).get<Button>();
+        items, *c.content, "TrigClose", TextId::Resume, {0, -60}, {560, 130}, kGreen, [&pc] { pc.TrigClose(); }, 50);
+    quit = button(items, *c.content, "QuitGame", TextId::Quit, {0, -230}, {560, 120}, kRed, nullptr, 46).get<Button>();
     return c;
 }
 
 Card buildQuit(Markers& items, Object& host, PopupControls& pc) {
-    Card c = card(items, host, "QuitPopup", {820, 720}, 39, [&pc] { pc.TrigClose(); });
-    marked(items, *c.content, "Body", 40, 42, kInk, {0, 70}, {700, 220}, false);
+    Card c = card(items, host, "QuitPopup", {820, 720}, TextId::QuitGameTitle, [&pc] { pc.TrigClose(); });
+    marked(items, *c.content, "Body", TextId::QuitGameBody, 42, kInk, {0, 70}, {700, 220}, false);
     // "Stay" is the safe answer, on the right where the thumb rests.
-    button(items, *c.content, "ActionLeaveGame", 6, {-190, -220}, {330, 120}, kRed, [&pc] { pc.ActionLeaveGame(); });
-    button(items, *c.content, "TrigClose", 7, {190, -220}, {330, 120}, kGreen, [&pc] { pc.TrigClose(); });
+    button(items, *c.content, "ActionLeaveGame", TextId::Yes, {-190, -220}, {330, 120}, kRed,
+           [&pc] { pc.ActionLeaveGame(); });
+    button(items, *c.content, "TrigClose", TextId::No, {190, -220}, {330, 120}, kGreen, [&pc] { pc.TrigClose(); });
     return c;
 }
 
@@ -182,7 +184,7 @@ struct GetLivesParts {
 
 GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, LifeManager& lives) {
     GetLivesParts out;
-    Card c = card(items, host, "GetLivesPopup", {860, 1120}, 43, [&pc] { pc.TrigClose(); });
+    Card c = card(items, host, "GetLivesPopup", {860, 1120}, TextId::GetLivesTitle, [&pc] { pc.TrigClose(); });
     out.card = c;
     Object& content = *c.content;
     auto& view = c.root->add<GetLivesView>();
@@ -196,31 +198,33 @@ GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, Lif
 
     Object& row = kit::node(content, "Countdown", {0, 40}, {700, 110});
     kit::panel(row, "Pill", Color::rgb(243, 236, 252), {0, 0}, {700, 110}, 55);
-    Label& caption = marked(items, row, "Caption", 114, 40, kMuted, {-120, 0}, {420, 90});
+    Label& caption = marked(items, row, "Caption", TextId::NextLifeIn, 40, kMuted, {-120, 0}, {420, 90});
     caption.alignment = HAlign::Left;
     Label& timer = kit::text(row, "TopLivesTimerTMP", "", 58, kInk, {200, 0}, {240, 100});
     timer.alignment = HAlign::Right;
     view.countdownRow = &row;
-    view.fullTMP = &marked(items, content, "Full", 110, 56, kGreen, {0, 40}, {700, 100});
+    view.fullTMP = &marked(items, content, "Full", TextId::LivesFull, 56, kGreen, {0, 40}, {700, 100});
     out.timer = &timer;
 
     // Refill for coins: the shop's transactions take this button.
-    Object& buy = button(items, content, "BuyLives", 139, {0, -130}, {640, 130}, kOrange, nullptr, 46);
+    Object& buy = button(items, content, "BuyLives", TextId::RefillLives, {0, -130}, {640, 130}, kOrange, nullptr, 46);
     coinIcon(buy, "Coin", {250, 0}, 70);
     out.buy = buy.get<Button>();
-    marked(items, content, "BuyLivesNote", 140, 30, kMuted, {0, -222}, {700, 50}, false);
+    marked(items, content, "BuyLivesNote", TextId::RefillLivesDescription, 30, kMuted, {0, -222}, {700, 50}, false);
 
     button(
-        items, content, "AdForLives", 22, {0, -335}, {640, 130}, kBlue, [&lives] { lives.AdForLives(); }, 46);
-    marked(items, content, "AdForLivesNote", 141, 30, kMuted, {0, -427}, {700, 50}, false);
+        items, content, "AdForLives", TextId::WatchVideo, {0, -335}, {640, 130}, kBlue,
+        [&lives] { lives.AdForLives(); }, 46);
+    marked(items, content, "AdForLivesNote", TextId::RefillLivesVideo, 30, kMuted, {0, -427}, {700, 50}, false);
     return out;
 }
 
 /// A popup whose content comes with its own issue (shops, missions, prize wheel, feedback...):
 /// its card, title and a line under it, and a way out.
-Card buildPlain(Markers& items, Object& host, PopupControls& pc, const std::string& name, int titleId, int lineId) {
+Card buildPlain(Markers& items, Object& host, PopupControls& pc, const std::string& name, TextId titleId,
+                TextId lineId) {
     Card c = card(items, host, name, {860, 900}, titleId, [&pc] { pc.TrigClose(); });
-    if (lineId >= 0) marked(items, *c.content, "Line", lineId, 42, kInk, {0, 60}, {740, 300}, false);
+    if (lineId != TextId::None) marked(items, *c.content, "Line", lineId, 42, kInk, {0, 60}, {740, 300}, false);
     return c;
 }
 
@@ -235,7 +239,8 @@ void buildLivesBar(Markers& items, Object& canvas, PopupControls& pc, LifeManage
     lives.topLivesTotalTMP = &count;
 
     Object& more = button(
-        items, canvas, "TriggerGetLives", 30, {10, 830}, {380, 86}, kOrange, [&pc] { pc.TriggerGetLives(); }, 28);
+        items, canvas, "TriggerGetLives", TextId::MoreLives, {10, 830}, {380, 86}, kOrange,
+        [&pc] { pc.TriggerGetLives(); }, 28);
     lives.topLivesMoreButton = &AnimatorPresets::entryExit(more);
 }
 
@@ -281,7 +286,7 @@ void buildPopups(MainSceneParts& parts) {
     std::vector<AlphaGroup*> togglesEN, togglesGR;
     Object& canvas = *parts.popupCanvas;
 
-    Object& host = kit::node(canvas, "Popups", {0, 0}, {1080, 1920});
+    Object& host = kit::node(canvas, "Popups", {0, 0}, Canvas::Size);
     auto& pc = host.add<PopupControls>();
     pc.gMS = parts.gMMS;
     parts.pCS = &pc;
@@ -292,7 +297,7 @@ void buildPopups(MainSceneParts& parts) {
     lives.pCS = &pc;
     parts.lMS = &lives;
 
-    Object& dim = kit::node(host, "Backdrop", {0, 0}, {1080, 1920});
+    Object& dim = kit::node(host, "Backdrop", {0, 0}, Canvas::Size);
     dim.add<Image>(Image::Shape::Rect, Color{0.05f, 0.04f, 0.12f, 1}).raycastTarget = true;
     auto& dimCg = dim.add<AlphaGroup>();
 
@@ -309,7 +314,7 @@ void buildPopups(MainSceneParts& parts) {
     parts.vPS = victory.panel;
 
     Object* settings = takeOverSettings(canvas, host);
-    if (!settings) settings = buildPlain(items, host, pc, "SettingsPopup", 18, -1).root;
+    if (!settings) settings = buildPlain(items, host, pc, "SettingsPopup", TextId::Settings, TextId::None).root;
     Shops shops = buildShops(items, host, parts.managers ? *parts.managers : host, pc);
     shops.tMS->lMS = &lives;
     getLives.buy->onClick.add([tMS = shops.tMS] { tMS->BuyLives(); });
@@ -319,11 +324,11 @@ void buildPopups(MainSceneParts& parts) {
     WheelScreen wheel = buildWheelScreen(items, host, pc, parts.context);
     victory.panel->mMS = missions.manager;
     Card feedback = buildFeedbackPopup(items, host, pc);
-    Card play = buildPlain(items, host, pc, "PlayPopup", 71, -1);
-    Card loss = buildPlain(items, host, pc, "LossPopup", 56, 42);
-    Card leave = buildPlain(items, host, pc, "LeavePopup", 41, 42);
+    Card play = buildPlain(items, host, pc, "PlayPopup", TextId::Level, TextId::None);
+    Card loss = buildPlain(items, host, pc, "LossPopup", TextId::BetterLuckNextTime, TextId::LeaveLevelBody);
+    Card leave = buildPlain(items, host, pc, "LeavePopup", TextId::LeaveLevelTitle, TextId::LeaveLevelBody);
 
-    Object& curtain = kit::node(host, "TransitionCurtain", {0, 0}, {1080, 1920});
+    Object& curtain = kit::node(host, "TransitionCurtain", {0, 0}, Canvas::Size);
     Image& curtainFace = curtain.add<Image>(Image::Shape::Rect, kBandTop);
     curtainFace.gradient = true;
     curtainFace.gradientColor = Color::rgb(255, 190, 120);

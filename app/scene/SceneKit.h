@@ -45,7 +45,7 @@ inline Label& text(Object& parent, const std::string& name, std::string t, float
 }
 
 /// A label refreshed with element `id` of the text table on every language change.
-inline Label& marked(LanguageManager& lang, Object& parent, const std::string& name, int id, float size, Color c,
+inline Label& marked(LanguageManager& lang, Object& parent, const std::string& name, TextId id, float size, Color c,
                      Vec2 pos, Vec2 box, bool bold = true) {
     Label& l = text(parent, name, "", size, c, pos, box, bold);
     lang.items.push_back(&l.object().add<LanguageItem>(id));

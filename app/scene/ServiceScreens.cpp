@@ -16,6 +16,7 @@
 #include "services/ShareAction.h"
 #include "services/TestStoreScreen.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -23,21 +24,15 @@ using namespace popupkit;
 
 namespace {
 
-std::string uiText(int id) {
-    if (!DataHolder::translationData || id < 0) return "";
-    const auto& t = DataHolder::translationData->translations;
-    return static_cast<size_t>(id) < t.size() ? t[static_cast<size_t>(id)] : "";
-}
-
-constexpr int kRemindersOff = 206;
-constexpr int kTestStore = 207;
+constexpr TextId kRemindersOff = TextId::NoNotificationService;
+constexpr TextId kTestStore = TextId::TestStore;
 
 /// Placeholders of text fields follow the language like the labels do.
 class Placeholders final : public Component {
 public:
-    std::vector<std::pair<TextField*, int>> fields;
+    std::vector<std::pair<TextField*, TextId>> fields;
     void OnAnimate(float) override {
-        for (auto& [field, id] : fields) field->placeholder = uiText(id);
+        for (auto& [field, id] : fields) field->placeholder = Text(id);
     }
 };
 
@@ -77,16 +72,17 @@ void buildTestStoreScreen(Markers& items, Object& canvas) {
     (void)badge;
     Label& store = marked(items, sheet, "StoreName", kTestStore, 44, kWhite, {0, 436}, {820, 70});
     store.outline = false;
-    marked(items, sheet, "Title", 191, 40, Color::rgb(200, 204, 220), {0, 378}, {820, 60}, false);
+    marked(items, sheet, "Title", TextId::ConfirmPurchase, 40, Color::rgb(200, 204, 220), {0, 378}, {820, 60}, false);
     screen.productTMP = &kit::text(sheet, "Product", "", 54, Color::rgb(30, 32, 44), {0, 230}, {820, 80});
     screen.amountTMP = &kit::text(sheet, "Amount", "", 40, Color::rgb(214, 132, 10), {0, 160}, {820, 60});
     screen.priceTMP = &kit::text(sheet, "Price", "", 96, Color::rgb(30, 32, 44), {0, 40}, {820, 130});
-    marked(items, sheet, "Note", 192, 34, Color::rgb(110, 114, 130), {0, -110}, {780, 120}, false);
+    marked(items, sheet, "Note", TextId::TestPurchaseNote, 34, Color::rgb(110, 114, 130), {0, -110}, {780, 120}, false);
     button(
-        items, sheet, "ConfirmPurchase", 24, {0, -260}, {640, 120}, kGreen, [&screen] { screen.ConfirmPurchase(); },
-        48);
+        items, sheet, "ConfirmPurchase", TextId::Buy, {0, -260}, {640, 120}, kGreen,
+        [&screen] { screen.ConfirmPurchase(); }, 48);
     button(
-        items, sheet, "CancelPurchase", 29, {0, -400}, {640, 110}, kGrey, [&screen] { screen.CancelPurchase(); }, 44);
+        items, sheet, "CancelPurchase", TextId::Cancel, {0, -400}, {640, 110}, kGrey,
+        [&screen] { screen.CancelPurchase(); }, 44);
     screen.root = &root;
     root.setActive(false);
 }
@@ -113,7 +109,7 @@ void buildShareDecorations(Object& canvas, ShareAction& share) {
 
 /// The share-for-reward and plain share buttons of the victory panel.
 void buildVictoryShareButtons(Markers& items, Object& content, VictoryPanel& panel) {
-    auto hidden = [&](const std::string& name, int textId, Vec2 pos, Vec2 size, Color c,
+    auto hidden = [&](const std::string& name, TextId textId, Vec2 pos, Vec2 size, Color c,
                       const std::function<void()>& action) -> Animator& {
         Object& b = button(items, content, name, textId, pos, size, c, action, 38);
         Animator& a = AnimatorPresets::entryExit(b);
@@ -122,14 +118,14 @@ void buildVictoryShareButtons(Markers& items, Object& content, VictoryPanel& pan
     };
     // One of the four rewarded buttons comes in, at one place; each shares to its app.
     const Color violet = Color::rgb(180, 96, 210);
-    panel.fbButtonAnim = &hidden("RequestRewardSocial-" + panel.fbAppID, 173, {0, -235}, {660, 100}, violet,
-                                 [&panel] { panel.RequestRewardSocial(panel.fbAppID); });
-    panel.instaButtonAnim = &hidden("RequestRewardSocial-" + panel.instaAppID, 173, {0, -235}, {660, 100}, violet,
-                                    [&panel] { panel.RequestRewardSocial(panel.instaAppID); });
-    panel.twitterButtonAnim = &hidden("RequestRewardSocial-" + panel.twitterAppID, 173, {0, -235}, {660, 100}, violet,
-                                      [&panel] { panel.RequestRewardSocial(panel.twitterAppID); });
-    panel.genericShareButtonAnim =
-        &hidden("RequestRewardSocial", 173, {0, -235}, {660, 100}, violet, [&panel] { panel.RequestRewardSocial(""); });
+    panel.fbButtonAnim = &hidden("RequestRewardSocial-" + panel.fbAppID, TextId::ShareForCoins, {0, -235}, {660, 100},
+                                 violet, [&panel] { panel.RequestRewardSocial(panel.fbAppID); });
+    panel.instaButtonAnim = &hidden("RequestRewardSocial-" + panel.instaAppID, TextId::ShareForCoins, {0, -235},
+                                    {660, 100}, violet, [&panel] { panel.RequestRewardSocial(panel.instaAppID); });
+    panel.twitterButtonAnim = &hidden("RequestRewardSocial-" + panel.twitterAppID, TextId::ShareForCoins, {0, -235},
+                                      {660, 100}, violet, [&panel] { panel.RequestRewardSocial(panel.twitterAppID); });
+    panel.genericShareButtonAnim = &hidden("RequestRewardSocial", TextId::ShareForCoins, {0, -235}, {660, 100}, violet,
+                                           [&panel] { panel.RequestRewardSocial(""); });
     // The plain share: a round button in the band's corner.
     Object& plain = kit::node(content, "ShareNoReward", {370, 600}, {116, 116});
     Image& face = plain.add<Image>(Image::Shape::Circle, kBlue);
@@ -178,24 +174,27 @@ void extendSettings(Markers& items, Object& canvas, PopupControls& pc) {
 
 Card buildFeedbackPopup(Markers& items, Object& host, PopupControls& pc) {
     Card c = card(
-        items, host, "FeedbackPopup", {900, 1240}, 51, [&pc] { pc.TrigClose(); }, 80);
+        items, host, "FeedbackPopup", {900, 1240}, TextId::Feedback, [&pc] { pc.TrigClose(); }, 80);
     Object& content = *c.content;
     auto& mail = c.root->add<MailFeedbackLogic>();
-    marked(items, content, "Intro", 168, 40, kInk, {0, 440}, {780, 70});
-    Label& subjectLabel = marked(items, content, "SubjectLabel", 169, 34, kMuted, {0, 360}, {760, 50});
+    marked(items, content, "Intro", TextId::FeedbackIntro, 40, kInk, {0, 440}, {780, 70});
+    Label& subjectLabel =
+        marked(items, content, "SubjectLabel", TextId::FeedbackSubject, 34, kMuted, {0, 360}, {760, 50});
     subjectLabel.alignment = HAlign::Left;
     TextField& subject = field(content, "FeedbackSubject", {0, 290}, {760, 96}, false);
     subject.characterLimit = 120;
-    Label& messageLabel = marked(items, content, "MessageLabel", 170, 34, kMuted, {0, 200}, {760, 50});
+    Label& messageLabel =
+        marked(items, content, "MessageLabel", TextId::FeedbackMessage, 34, kMuted, {0, 200}, {760, 50});
     messageLabel.alignment = HAlign::Left;
     TextField& message = field(content, "FeedbackMessage", {0, -60}, {760, 460}, true);
     message.characterLimit = 2000;
     mail.subjectInputField = &subject;
     mail.messageInputField = &message;
     auto& placeholders = c.root->add<Placeholders>();
-    placeholders.fields = {{&subject, 169}, {&message, 171}};
+    placeholders.fields = {{&subject, TextId::FeedbackSubject}, {&message, TextId::FeedbackPlaceholder}};
     button(
-        items, content, "SendEmail", 172, {0, -430}, {600, 120}, kGreen, [&mail] { mail.SendEmail(); }, 46);
+        items, content, "SendEmail", TextId::SendFeedback, {0, -430}, {600, 120}, kGreen, [&mail] { mail.SendEmail(); },
+        46);
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageManager.h"
 #include "platform/anim/AnimatorPresets.h"
+#include "platform/core/Canvas.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
@@ -52,7 +53,7 @@ Slider& volumeSlider(Object& parent, const std::string& name, Vec2 pos) {
 }
 
 /// A language toggle: a card with the language's name and a gold frame that marks the selection.
-AlphaGroup& languageToggle(Object& parent, LanguageManager& lang, const std::string& name, int textId, Vec2 pos,
+AlphaGroup& languageToggle(Object& parent, LanguageManager& lang, const std::string& name, TextId textId, Vec2 pos,
                            const std::string& argument) {
     Object& o = kit::node(parent, name, pos, {340, 110});
     Image& card = o.add<Image>(Image::Shape::RoundedRect, Color::rgb(244, 240, 250), 30);
@@ -76,7 +77,7 @@ AlphaGroup& languageToggle(Object& parent, LanguageManager& lang, const std::str
 
 SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm, LanguageManager& lang) {
     SettingsScreen out;
-    Object& root = kit::node(popupCanvas, "SettingsPopup", {0, 0}, {1080, 1920});
+    Object& root = kit::node(popupCanvas, "SettingsPopup", {0, 0}, Canvas::Size);
     out.root = &root;
     auto& rootCg = root.add<AlphaGroup>();
     out.anim = &AnimatorPresets::screen(root, false, alphaOf(&rootCg));
@@ -90,7 +91,7 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
     Image& card = panel.add<Image>(Image::Shape::RoundedRect, Color::rgb(255, 251, 244), 60);
     card.raycastTarget = true;
     kit::gradientPanel(panel, "Band", Color::rgb(142, 96, 220), Color::rgb(104, 70, 186), {0, 600}, {920, 160}, 60);
-    kit::marked(lang, panel, "Title", 18, 64, kWhite, {0, 604}, {700, 110}).outline = true;
+    kit::marked(lang, panel, "Title", TextId::Settings, 64, kWhite, {0, 604}, {700, 110}).outline = true;
 
     Object& close = kit::node(panel, "TrigClose", {392, 640}, {112, 112});
     Image& closeFace = close.add<Image>(Image::Shape::Circle, Color::rgb(240, 92, 92));
@@ -104,21 +105,22 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
     kit::cross(close, "X", kWhite, {0, 0}, 56, 14, 45);
 
     // Audio.
-    kit::marked(lang, panel, "AudioTitle", 195, 40, kMuted, {0, 470}, {800, 60});
+    kit::marked(lang, panel, "AudioTitle", TextId::AudioSection, 40, kMuted, {0, 470}, {800, 60});
     out.musicMuteButton = &muteButton(panel, "ToggleMusicVolumeButton", {-330, 360}, "\u266A", Color::rgb(86, 182, 220),
                                       out.musicMuteImage);
-    Label& music = kit::marked(lang, panel, "MusicLabel", 57, 40, kInk, {70, 404}, {520, 50});
+    Label& music = kit::marked(lang, panel, "MusicLabel", TextId::MusicLabel, 40, kInk, {70, 404}, {520, 50});
     music.alignment = HAlign::Left;
     out.musicSlider = &volumeSlider(panel, "ToggleMusicVolume", {70, 342});
 
     out.soundMuteButton = &muteButton(panel, "ToggleSoundVolumeButton", {-330, 196}, "\u266B",
                                       Color::rgb(120, 200, 120), out.soundMuteImage);
-    Label& sound = kit::marked(lang, panel, "SoundLabel", 58, 40, kInk, {70, 240}, {520, 50});
+    Label& sound = kit::marked(lang, panel, "SoundLabel", TextId::SoundsLabel, 40, kInk, {70, 240}, {520, 50});
     sound.alignment = HAlign::Left;
     out.soundSlider = &volumeSlider(panel, "ToggleSoundVolume", {70, 178});
 
     // Notifications.
-    Label& notif = kit::marked(lang, panel, "NotificationsLabel", 59, 42, kInk, {-100, 40}, {600, 70});
+    Label& notif =
+        kit::marked(lang, panel, "NotificationsLabel", TextId::NotificationsLabel, 42, kInk, {-100, 40}, {600, 70});
     notif.alignment = HAlign::Left;
     Object& toggle = kit::node(panel, "ToggleNotificationsValueChanged", {300, 40}, {150, 80});
     out.notifToggle = &toggle.add<Toggle>();
@@ -126,20 +128,21 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
 
     // Languages.
     kit::panel(panel, "Divider", Color::rgb(232, 226, 240), {0, -50}, {800, 4}, 2);
-    kit::marked(lang, panel, "LanguageTitle", 60, 40, kMuted, {0, -110}, {800, 60});
-    lang.togglesEN.push_back(&languageToggle(panel, lang, "SetItemsEN", 61, {-200, -210}, "EN"));
-    lang.togglesGR.push_back(&languageToggle(panel, lang, "SetItemsGR", 62, {200, -210}, "GR"));
+    kit::marked(lang, panel, "LanguageTitle", TextId::LanguageLabel, 40, kMuted, {0, -110}, {800, 60});
+    lang.togglesEN.push_back(&languageToggle(panel, lang, "SetItemsEN", TextId::English, {-200, -210}, "EN"));
+    lang.togglesGR.push_back(&languageToggle(panel, lang, "SetItemsGR", TextId::Greek, {200, -210}, "GR"));
 
     // Analytics opt-out. The confirmation sits behind the button and shows once it is gone.
     kit::panel(panel, "Divider2", Color::rgb(232, 226, 240), {0, -320}, {800, 4}, 2);
-    kit::marked(lang, panel, "OptedOut", 167, 38, kMuted, {0, -430}, {760, 90});
+    kit::marked(lang, panel, "OptedOut", TextId::OptOutConfirmation, 38, kMuted, {0, -430}, {760, 90});
     Object& opt = kit::node(panel, "OptOutDataButton", {0, -430}, {780, 116});
     Image& optFace = opt.add<Image>(Image::Shape::RoundedRect, Color::rgb(120, 128, 160), 58);
     optFace.gradient = true;
     optFace.gradientColor = Color::rgb(92, 100, 136);
     opt.add<Button>().onClick.add([&lang] { lang.OptOutDataButton(); });
-    kit::marked(lang, opt, "Label", 67, 38, kWhite, {0, 0}, {740, 100});
-    Label& explain = kit::marked(lang, panel, "OptOutExplanation", 68, 32, kMuted, {0, -550}, {780, 90}, false);
+    kit::marked(lang, opt, "Label", TextId::OptOut, 38, kWhite, {0, 0}, {740, 100});
+    Label& explain = kit::marked(lang, panel, "OptOutExplanation", TextId::OptOutExplanation, 32, kMuted, {0, -550},
+                                 {780, 90}, false);
     lang.togglesOptOut = {&opt, &explain.object()};
 
     return out;

@@ -8,12 +8,13 @@
 #include "economy/Purchaser.h"
 #include "economy/TransactionDisplay.h"
 #include "economy/TransactionManager.h"
-#include "menu/Lerpable.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorPresets.h"
+#include "platform/anim/Lerpable.h"
 #include "platform/ui/AlphaGroup.h"
 #include "popups/PopupControls.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -66,7 +67,7 @@ Object& rowPanel(Object& content, const std::string& name, float y, Vec2 size = 
 }
 
 /// A padlock over a locked slot's button, with the level that unlocks it.
-Object& lockOver(Markers& items, Object& row, int textId, Vec2 pos) {
+Object& lockOver(Markers& items, Object& row, TextId textId, Vec2 pos) {
     Object& lock = kit::node(row, "Lock", pos, {250, 150});
     Image& ring = kit::panel(lock, "Shackle", Color{0, 0, 0, 0}, {0, 18}, {42, 46}, 0, Image::Shape::Circle);
     ring.outlineWidth = 9;
@@ -78,8 +79,8 @@ Object& lockOver(Markers& items, Object& row, int textId, Vec2 pos) {
     return lock;
 }
 
-Label& leftText(Markers& items, Object& row, const std::string& name, int id, float size, Color c, Vec2 pos, Vec2 box,
-                bool bold) {
+Label& leftText(Markers& items, Object& row, const std::string& name, TextId id, float size, Color c, Vec2 pos,
+                Vec2 box, bool bold) {
     Label& l = marked(items, row, name, id, size, c, pos, box, bold);
     l.alignment = HAlign::Left;
     return l;
@@ -87,9 +88,10 @@ Label& leftText(Markers& items, Object& row, const std::string& name, int id, fl
 
 void buildCandyShop(Markers& items, Card& shop, PopupControls& pc, TransactionManager& tMS, TransactionDisplay& tDS) {
     Object& content = *shop.content;
-    static const int names[] = {127, 129, 131};
-    static const int descriptions[] = {128, 130, 132};
-    static const int unlocks[] = {133, 134, 135};
+    static const TextId names[] = {TextId::AbilityAName, TextId::AbilityBName, TextId::AbilityCName};
+    static const TextId descriptions[] = {TextId::AbilityADescription, TextId::AbilityBDescription,
+                                          TextId::AbilityCDescription};
+    static const TextId unlocks[] = {TextId::AbilityAUnlock, TextId::AbilityBUnlock, TextId::AbilityCUnlock};
     const float top = 570;
     const float step = 250;
 
@@ -115,7 +117,7 @@ void buildCandyShop(Markers& items, Card& shop, PopupControls& pc, TransactionMa
         tDS.buttons[s] = buy.face;
         tDS.coins[s] = &coinIcon(*buy.root, "Coin", {-66, 0}, 66);
         tDS.texts[s] = &priceLabel(*buy.root, std::to_string(DataHolder::abilPrices[s]), {34, 0});
-        marked(items, row, "Five", 136, 26, kMuted, {300, 86}, {240, 36});
+        marked(items, row, "Five", TextId::FiveCharges, 26, kMuted, {300, 86}, {240, 36});
         tDS.shopLocks[s] = &lockOver(items, row, unlocks[k], {300, 6});
 
         // The gift highlight of this ability: a gold "+1" over its picture.
@@ -136,15 +138,15 @@ void buildCandyShop(Markers& items, Card& shop, PopupControls& pc, TransactionMa
         Object& icon = kit::node(row, "Picture", {-350, 0}, {150, 150});
         icon.add<Image>(Image::Shape::Circle, kBlue).raycastTarget = false;
         kit::text(icon, "Play", "\u25B6", 70, kWhite, {6, 0}, {120, 100});
-        leftText(items, row, "Name", 137, 44, kInk, {-60, 62}, {380, 60}, true);
-        leftText(items, row, "About", 138, 26, kMuted, {-60, -26}, {380, 110}, false);
+        leftText(items, row, "Name", TextId::FreeCharge, 44, kInk, {-60, 62}, {380, 60}, true);
+        leftText(items, row, "About", TextId::FreeChargeDescription, 26, kMuted, {-60, -26}, {380, 110}, false);
         ShopButton buy = shopButton(row, "BuyAbilities3", {300, 6}, {240, 116}, kBlue, [&tMS] { tMS.BuyAbilities(3); });
         tDS.buttons[3] = buy.face;
         // The play sign goes with the coin icon: both leave while the slot is locked.
         Object& coin = coinIcon(*buy.root, "Coin", {-66, 0}, 66);
         tDS.coins[3] = &coin;
         priceLabel(coin, "\u25B6", {100, 0}, 50);
-        tDS.shopLocks[3] = &lockOver(items, row, 133, {300, 6});
+        tDS.shopLocks[3] = &lockOver(items, row, TextId::AbilityAUnlock, {300, 6});
     }
 
     // Slot 4: the sampler, one charge of each help.
@@ -159,8 +161,8 @@ void buildCandyShop(Markers& items, Card& shop, PopupControls& pc, TransactionMa
             dot.outlineWidth = 4;
             dot.outlineColor = kWhite;
         }
-        leftText(items, row, "Name", 201, 44, kInk, {-60, 62}, {380, 60}, true);
-        leftText(items, row, "About", 202, 26, kMuted, {-60, -26}, {380, 110}, false);
+        leftText(items, row, "Name", TextId::SamplerName, 44, kInk, {-60, 62}, {380, 60}, true);
+        leftText(items, row, "About", TextId::SamplerDescription, 26, kMuted, {-60, -26}, {380, 110}, false);
         ShopButton buy =
             shopButton(row, "BuyAbilitySampler", {300, 6}, {240, 116}, kGreen, [&tMS] { tMS.BuyAbilitySampler(); });
         tDS.buttons[4] = buy.face;
@@ -171,7 +173,7 @@ void buildCandyShop(Markers& items, Card& shop, PopupControls& pc, TransactionMa
     // "Reward earned!" under the band while a gift is highlighted: it grows in and fades in.
     Object& ribbon = kit::node(content, "GiftRibbon", {0, 648}, {520, 80});
     kit::gradientPanel(ribbon, "Face", kGold, Color::rgb(240, 150, 30), {0, 0}, {520, 76}, 38);
-    Label& earned = marked(items, ribbon, "Label", 190, 38, kWhite, {0, 2}, {500, 66});
+    Label& earned = marked(items, ribbon, "Label", TextId::RewardEarned, 38, kWhite, {0, 2}, {500, 66});
     earned.outline = true;
     earned.outlineColor = Color::rgb(196, 110, 20);
     auto& ribbonCg = ribbon.add<AlphaGroup>();
@@ -205,12 +207,13 @@ void buildCoinShop(Markers& items, Card& shop, TransactionManager& tMS, Transact
                      {20.f * static_cast<float>(c % 2) + 12.f * static_cast<float>(c) - 16.f * static_cast<float>(k),
                       22.f * static_cast<float>(c)},
                      92);
-        leftText(items, row, "Name", 144 + k, 36, kInk, {-60, 40}, {400, 60}, true);
-        leftText(items, row, "Amount", 148 + k, 34, Color::rgb(214, 132, 10), {-70, -24}, {360, 56}, true);
+        leftText(items, row, "Name", coinPackName(k), 36, kInk, {-60, 40}, {400, 60}, true);
+        leftText(items, row, "Amount", coinPackSize(k), 34, Color::rgb(214, 132, 10), {-70, -24}, {360, 56}, true);
         if (k == 1 || k == 3) {
             Object& tag = kit::node(row, "Tag", {290, 78}, {250, 50});
             tag.add<Image>(Image::Shape::RoundedRect, kRed, 25).raycastTarget = false;
-            marked(items, tag, "Label", k == 1 ? 152 : 153, 26, kWhite, {0, 0}, {240, 44});
+            marked(items, tag, "Label", k == 1 ? TextId::MostPopular : TextId::BestValue, 26, kWhite, {0, 0},
+                   {240, 44});
         }
         // The store takes the purchase; where it cannot start, the player hears so and comes back here.
         ShopButton buy = shopButton(row, "BuyConsumable" + std::to_string(k), {290, -16}, {250, 110}, kBlue,
@@ -223,9 +226,9 @@ void buildCoinShop(Markers& items, Card& shop, TransactionManager& tMS, Transact
     Object& icon = kit::node(row, "Picture", {-340, 0}, {140, 140});
     icon.add<Image>(Image::Shape::Circle, kBlue).raycastTarget = false;
     kit::text(icon, "Play", "\u25B6", 64, kWhite, {6, 0}, {110, 90});
-    leftText(items, row, "About", 143, 36, kInk, {-70, 10}, {360, 120}, true);
+    leftText(items, row, "About", TextId::CoinsForVideo, 36, kInk, {-70, 10}, {360, 120}, true);
     Object& ad = button(
-        items, row, "AdForCoins", 22, {290, 0}, {250, 110}, kGreen, [&tMS] { tMS.AdForCoins(); }, 36);
+        items, row, "AdForCoins", TextId::WatchVideo, {290, 0}, {250, 110}, kGreen, [&tMS] { tMS.AdForCoins(); }, 36);
     (void)ad;
 }
 
@@ -247,10 +250,10 @@ Shops buildShops(Markers& items, Object& host, Object& managers, PopupControls& 
     purchaser.pCS = &pc;
 
     Card candy = card(
-        items, host, "CandyShopPopup", {940, 1460}, 45, [&pc] { pc.TrigClose(); }, -150);
+        items, host, "CandyShopPopup", {940, 1460}, TextId::AbilityShopTitle, [&pc] { pc.TrigClose(); }, -150);
     buildCandyShop(items, candy, pc, tMS, tDS);
     Card coin = card(
-        items, host, "CoinShopPopup", {940, 1460}, 44, [&pc] { pc.TrigClose(); }, -150);
+        items, host, "CoinShopPopup", {940, 1460}, TextId::CoinShopTitle, [&pc] { pc.TrigClose(); }, -150);
     buildCoinShop(items, coin, tMS, tDS, purchaser);
     out.candyRoot = candy.root;
     out.coinRoot = coin.root;
@@ -283,7 +286,7 @@ void buildMapShopButtons(Markers& items, Object& mapScreen, PopupControls& pc, T
         dot.outlineWidth = 4;
         dot.outlineColor = kWhite;
     }
-    marked(items, shop, "Label", 19, 44, kInk, {50, 0}, {220, 80});
+    marked(items, shop, "Label", TextId::Shop, 44, kInk, {50, 0}, {220, 80});
 }
 
 }  // namespace qv

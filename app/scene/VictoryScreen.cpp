@@ -5,6 +5,7 @@
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
 #include "state/DataHolder.h"
+#include "state/Texts.h"
 
 namespace qv {
 
@@ -27,7 +28,7 @@ Label& star(Object& parent, const std::string& name, Vec2 pos, float size, std::
 }
 
 /// A row with a caption on the left and a value in a pill on the right.
-Label& valueRow(Markers& items, Object& parent, const std::string& name, int captionId, Vec2 pos) {
+Label& valueRow(Markers& items, Object& parent, const std::string& name, TextId captionId, Vec2 pos) {
     Object& row = kit::node(parent, name, pos, {700, 110});
     kit::panel(row, "Pill", Color::rgb(243, 236, 252), {0, 0}, {700, 110}, 55);
     Label& caption = marked(items, row, "Caption", captionId, 46, kMuted, {-170, 0}, {320, 90});
@@ -37,7 +38,7 @@ Label& valueRow(Markers& items, Object& parent, const std::string& name, int cap
     return value;
 }
 
-Animator& hiddenButton(Markers& items, Object& parent, const std::string& name, int textId, Vec2 pos, Color c) {
+Animator& hiddenButton(Markers& items, Object& parent, const std::string& name, TextId textId, Vec2 pos, Color c) {
     Object& b = button(items, parent, name, textId, pos, {660, 110}, c, nullptr, 38);
     Animator& a = AnimatorPresets::entryExit(b);
     b.get<Button>()->interactable = false;
@@ -48,7 +49,7 @@ Animator& hiddenButton(Markers& items, Object& parent, const std::string& name, 
 
 VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc) {
     VictoryScreen v;
-    Card c = card(items, host, "VictoryPopup", {900, 1360}, 52, nullptr);
+    Card c = card(items, host, "VictoryPopup", {900, 1360}, TextId::LevelComplete, nullptr);
     v.root = c.root;
     c.title->fontSize = 46;  // "Level complete!" runs long in Greek
     Object& content = *c.content;
@@ -69,8 +70,8 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
     praise.outlineWidth = 4;
     v.praise = &praise;
 
-    panel.secondsTMP = &valueRow(items, content, "TimeRow", 72, {0, 30});
-    Label& coins = valueRow(items, content, "CoinsRow", 88, {0, -90});
+    panel.secondsTMP = &valueRow(items, content, "TimeRow", TextId::Time, {0, 30});
+    Label& coins = valueRow(items, content, "CoinsRow", TextId::Coins, {0, -90});
     coins.object().localPosition.x = 130;
     coins.object().size.x = 220;
     coinIcon(*coins.object().parent(), "Coin", {290, 0}, 70);
@@ -88,7 +89,7 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
     icon.outlineWidth = 5;
     icon.outlineColor = kWhite;
     kit::text(banner, "Tick", "\u2714", 54, kWhite, {-310, 2}, {96, 96});
-    marked(items, banner, "Headline", 159, 30, kOrange, {40, 36}, {620, 44});
+    marked(items, banner, "Headline", TextId::MissionComplete, 30, kOrange, {40, 36}, {620, 44});
     Label& missionText = kit::text(banner, "Text", "", 32, kInk, {40, -18}, {620, 70});
     panel.missionsCG = &bannerCg;
     panel.missionImage = &icon;
@@ -98,17 +99,17 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
 
     // Reward buttons, brought in by the panel; the share flows come with the sharing issue, so
     // only the ad button is wired (it comes in only when an ad is ready).
-    Animator& ad = hiddenButton(items, content, "RequestRewardAd", 174, {0, -355}, kBlue);
+    Animator& ad = hiddenButton(items, content, "RequestRewardAd", TextId::VideoForCoins, {0, -355}, kBlue);
     ad.object().get<Button>()->onClick.add([&panel] { panel.RequestRewardAd(); });
     panel.adButtonAnim = &ad;
 
     // The ways on: map, replay, next (the play field's exits, wired once it exists).
-    auto addExit = [&](const std::string& name, int textId, Vec2 pos, Vec2 size, Color color) {
+    auto addExit = [&](const std::string& name, TextId textId, Vec2 pos, Vec2 size, Color color) {
         return button(items, content, name, textId, pos, size, color, nullptr, 44).get<Button>();
     };
-    v.map = addExit("MainMenu", 3, {-290, -540}, {250, 120}, kGrey);
-    v.replay = addExit("ReplayLevel", 2, {-20, -540}, {250, 120}, kBlue);
-    v.next = addExit("NextLevel", 1, {275, -540}, {300, 130}, kGreen);
+    v.map = addExit("MainMenu", TextId::Map, {-290, -540}, {250, 120}, kGrey);
+    v.replay = addExit("ReplayLevel", TextId::Replay, {-20, -540}, {250, 120}, kBlue);
+    v.next = addExit("NextLevel", TextId::Next, {275, -540}, {300, 130}, kGreen);
     return v;
 }
 
@@ -131,9 +132,7 @@ void animateVictory(Animator& popups, const VictoryScreen& v, PopupControls& pc)
     popups.onStateEntered([praise](const std::string& name) {
         if (name != "Victory" || !praise || !DataHolder::translationData) return;
         const int stars = DataHolder::numStarsEarned;
-        const auto& t = DataHolder::translationData->translations;
-        const size_t id = static_cast<size_t>(181 + stars);
-        praise->text = stars >= 1 && stars <= 3 && id < t.size() ? t[id] : "";
+        praise->text = stars >= 1 && stars <= 3 ? Text(victoryPraise(stars)) : "";
     });
     for (Object* s : v.stars) s->localScale = {0, 0, 0};
 }

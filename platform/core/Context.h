@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/Canvas.h"
+
 namespace qv {
 
 class Clock;
@@ -24,8 +26,8 @@ class ShareSheet;
 
 /// Screen size in pixels (the window, or the canvas when headless).
 struct Screen {
-    int width = 1080;
-    int height = 1920;
+    int width = Canvas::Width;
+    int height = Canvas::Height;
     /// Keep the screen on (a level) or let it sleep by the system setting (the map).
     bool neverSleep = false;
     int targetFrameRate = 60;

@@ -1,13 +1,14 @@
 #include "platform/headless/HeadlessBackend.h"
 
+#include "platform/core/Canvas.h"
 #include "platform/core/Context.h"
 #include "platform/core/Engine.h"
 
 namespace qv {
 
 HeadlessBackend::HeadlessBackend(Context& context) : context_(context) {
-    context_.screen.width = 1080;
-    context_.screen.height = 1920;
+    context_.screen.width = Canvas::Width;
+    context_.screen.height = Canvas::Height;
 }
 
 long long HeadlessBackend::run(Engine& engine, long long maxFrames, const FrameHook& beforeFrame) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Canvas.h"
 #include "platform/core/Math.h"
 
 namespace qv {
@@ -8,8 +9,8 @@ namespace qv {
 /// around. Canvas units have their origin at the canvas centre and y up; pixels start at the
 /// target's top-left corner with y down.
 struct Letterbox {
-    static constexpr float CanvasWidth = 1080;
-    static constexpr float CanvasHeight = 1920;
+    static constexpr float CanvasWidth = Canvas::Size.x;
+    static constexpr float CanvasHeight = Canvas::Size.y;
 
     /// Pixels per canvas unit.
     float scale = 1;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/Canvas.h"
+
 namespace qv {
 
 class Scene;
@@ -9,7 +11,7 @@ class Scene;
 /// Renders the scene offscreen (no display needed) and writes it as a PNG of width x height
 /// pixels, the canvas fitted into it. Uses the scene context's fonts when it has them. False,
 /// with a reason in `error`, when the file cannot be written.
-bool savePng(const Scene& scene, const std::string& path, int width = 1080, int height = 1920,
+bool savePng(const Scene& scene, const std::string& path, int width = Canvas::Width, int height = Canvas::Height,
              std::string* error = nullptr);
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Canvas.h"
 #include "platform/render/ViewTransform.h"
 
 namespace qv {
@@ -22,7 +23,7 @@ public:
     /// The world point under a canvas position (the pointer's position from Input).
     Vec2 screenToWorld(Vec2 canvas) const { return scale() > 0 ? canvas * (1 / scale()) + position : position; }
     /// Half the width and height of the view in world units.
-    Vec2 halfExtents() const { return {orthographicSize * 1080.f / 1920.f, orthographicSize}; }
+    Vec2 halfExtents() const { return {orthographicSize * Canvas::Size.x / Canvas::Size.y, orthographicSize}; }
 
     Affine worldToCanvasMatrix() const override {
         const float k = scale();

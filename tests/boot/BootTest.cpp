@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "boot/GameManager_PrePreMenu.h"
-#include "boot/GameServicesInit.h"
+#include "services/GameServicesInit.h"
 #include "support/GameFixture.h"
 
 namespace qv::test {

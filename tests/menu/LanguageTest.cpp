@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "boot/GameServicesInit.h"
 #include "menu/LanguageItem.h"
 #include "menu/MapFixture.h"
 #include "platform/ui/AlphaGroup.h"
 #include "play/BubbleManager.h"
+#include "services/GameServicesInit.h"
 
 namespace qv {
 namespace {
@@ -112,7 +112,7 @@ TEST_F(LanguageTest, IgnoredMarkerKeepsItsText) {
     openMap(0, 0);
     Object& extra = scene().find("MapScreen")->addChild("Composed");
     extra.add<Label>("Version 1.300");
-    lang().items.push_back(&extra.add<LanguageItem>(196, true));
+    lang().items.push_back(&extra.add<LanguageItem>(TextId::Version, true));
     lang().SetItems("GR");
     EXPECT_EQ(extra.get<Label>()->text, "Version 1.300");
 }

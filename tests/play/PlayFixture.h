@@ -27,6 +27,10 @@ class PlayFixture : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
+        // The text table of the stored language, as the language manager loads it at start-up.
+        const bool greek = DataHolder::DataLight().languageIndex == 1;
+        if (auto raw = resources->loadText(greek ? "Translations/GR" : "Translations/EN"))
+            DataHolder::translationData = Translation::fromJsonText(*raw);
         for (int i = 0; i < SoundBank::kEffectCount; ++i)
             out.clips().add(SoundBank::kSoundList, silence("s" + std::to_string(i)));
         for (int i = 0; i < SoundBank::kMusicCount; ++i)

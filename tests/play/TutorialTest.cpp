@@ -8,6 +8,7 @@
 #include "play/PlayFixture.h"
 #include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
+#include "state/Texts.h"
 
 namespace qv::test {
 namespace {
@@ -31,7 +32,7 @@ protected:
         tMS = bMS->tMS;
         ASSERT_NE(tMS, nullptr);
     }
-    std::string t(int id) const { return bMS->text(id); }
+    std::string t(TextId id) const { return Text(id); }
     /// The ball the hand points at, if it points at a ball.
     BubbleItem* handBall() const {
         Object* target = tMS->handTarget();
@@ -61,12 +62,13 @@ TEST_F(TutorialTest, TheFirstLevelLeadsBallByBallInThreeStepsInBothLanguages) {
         frames(80);
 
         const struct Step {
-            int piece;
+            TextId piece;
             std::string instruction;
         } steps[] = {
-            {TutorialManager::TEXT_PIECE1, t(115) + t(116) + "'"},
-            {TutorialManager::TEXT_PIECE2, t(117) + t(118) + "'" + t(126)},
-            {TutorialManager::TEXT_PIECE3, t(119)},
+            {TutorialManager::TEXT_PIECE1, t(TextId::TutorialStep1) + t(TextId::TutorialPiece1) + "'"},
+            {TutorialManager::TEXT_PIECE2,
+             t(TextId::TutorialStep2) + t(TextId::TutorialPiece2) + "'" + t(TextId::TutorialStep2End)},
+            {TutorialManager::TEXT_PIECE3, t(TextId::TutorialStep3)},
         };
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
@@ -110,7 +112,7 @@ TEST_F(TutorialTest, TheFirstLevelLeadsBallByBallInThreeStepsInBothLanguages) {
 
 TEST_F(TutorialTest, AWinSavesTheFlagAndTheTutorialNeverComesBack) {
     startFirstLevel();
-    for (int id : {116, 118, 120}) {
+    for (TextId id : {TextId::TutorialPiece1, TextId::TutorialPiece2, TextId::TutorialPiece3}) {
         frames(3);
         tap(t(id));
     }
@@ -126,7 +128,7 @@ TEST_F(TutorialTest, AWinSavesTheFlagAndTheTutorialNeverComesBack) {
     frames(180);
     EXPECT_EQ(tMS->tutorialActions, 0);
     EXPECT_TRUE(DataHolder::tutorial_ability_action);
-    EXPECT_EQ(tMS->descr->text, t(121));
+    EXPECT_EQ(tMS->descr->text, t(TextId::TutorialAbilityA));
 }
 
 /// A player who has reached a help's unlock level with every earlier tutorial seen.
@@ -158,7 +160,7 @@ TEST_F(AbilityTutorialTest, EachHelpsTutorialPointsAtItsButtonRefusesTheOthersAn
         start(won);
         frames(80);
         ASSERT_TRUE(DataHolder::tutorial_ability_action);
-        EXPECT_EQ(tMS->descr->text, t(TutorialManager::TEXT_ABILITY_A + k));
+        EXPECT_EQ(tMS->descr->text, t(TutorialManager::abilityText(k)));
         EXPECT_EQ(tMS->handTarget(), &bMS->abilAnim[static_cast<size_t>(k)]->object());
         EXPECT_TRUE(handVisible());
         EXPECT_TRUE(tMS->dim->activeInHierarchy());
@@ -209,7 +211,7 @@ TEST_F(AbilityTutorialTest, OfferedOnlyAtExactlyTheUnlockCount) {
     start(3);
     frames(80);
     EXPECT_TRUE(DataHolder::tutorial_ability_action);
-    EXPECT_EQ(tMS->descr->text, t(122));
+    EXPECT_EQ(tMS->descr->text, t(TextId::TutorialAbilityB));
 }
 
 TEST_F(AbilityTutorialTest, WithoutAChargeTheShopOpensAndTheTutorialWaitsForAUse) {
@@ -233,7 +235,7 @@ TEST_F(AbilityTutorialTest, WithoutAChargeTheShopOpensAndTheTutorialWaitsForAUse
 
 TEST_F(TutorialTest, LeavingMidTutorialResetsItAndTheNextStartBeginsAtStepOne) {
     startFirstLevel();
-    tap(t(116));
+    tap(t(TextId::TutorialPiece1));
     ASSERT_EQ(tMS->tutorialActions, 2);
     bMS->PauseGame();
     frames(30);
@@ -253,11 +255,11 @@ TEST_F(TutorialTest, LeavingMidTutorialResetsItAndTheNextStartBeginsAtStepOne) {
     frames(30);
 
     startFirstLevel();
-    EXPECT_EQ(tMS->descr->text, t(115) + t(116) + "'");
-    EXPECT_EQ(handBall(), &must(t(116)));
-    tap(t(116));  // the filter expects the first piece again
+    EXPECT_EQ(tMS->descr->text, t(TextId::TutorialStep1) + t(TextId::TutorialPiece1) + "'");
+    EXPECT_EQ(handBall(), &must(t(TextId::TutorialPiece1)));
+    tap(t(TextId::TutorialPiece1));  // the filter expects the first piece again
     EXPECT_EQ(bMS->selectedBubbles.size(), 1u);
-    EXPECT_EQ(handBall(), &must(t(118)));
+    EXPECT_EQ(handBall(), &must(t(TextId::TutorialPiece2)));
 }
 
 TEST_F(TutorialTest, TheHintsPointAtTheFirstLevelAndAtTheVictoryPanelsWayOn) {
@@ -283,7 +285,7 @@ TEST_F(TutorialTest, TheHintsPointAtTheFirstLevelAndAtTheVictoryPanelsWayOn) {
     // After the first win: on the victory panel, above it, until the panel is left.
     frames(120);
     ASSERT_EQ(tMS->tutorialActions, 1);
-    for (int id : {116, 118, 120}) {
+    for (TextId id : {TextId::TutorialPiece1, TextId::TutorialPiece2, TextId::TutorialPiece3}) {
         frames(3);
         tap(t(id));
     }

@@ -18,7 +18,7 @@ class LevelExitsTest : public test::PlayFixture {
 protected:
     PopupControls& pc() { return *bMS->gMMS->pCS; }
     GameManager_MainMenu& gm() { return *bMS->gMMS; }
-    std::string text(int id) { return DataHolder::translationData->translations.at(static_cast<size_t>(id)); }
+    std::string text(TextId id) { return DataHolder::translationData->translations.at(static_cast<size_t>(id)); }
 
     /// `before` levels won, then level `before` won by taps; the victory popup is up.
     void win(int before) {
@@ -72,7 +72,7 @@ TEST_F(LevelExitsTest, FromTheRatingLevelNextOffersTheRatingOnTheMapInstead) {
     EXPECT_FALSE(bMS->victoryUpdate);
     frames(30);
     EXPECT_EQ(pc().currentPopup(), "Generic");
-    EXPECT_EQ(pc().genericBodyTMP->text, text(73));
+    EXPECT_EQ(pc().genericBodyTMP->text, text(TextId::RateQuestion));
     EXPECT_TRUE(DataHolder::DataLight().hasRatedGame);
 
     // Answered "not now": never offered again.
@@ -136,7 +136,7 @@ TEST_F(LevelExitsTest, ALevelThatCannotStartFromTheVictoryPanelLandsOnTheMapWith
             EXPECT_FALSE(levelStarting());
             EXPECT_TRUE(gm().inMM);
             EXPECT_EQ(pc().currentPopup(), "Generic");
-            EXPECT_EQ(pc().genericHeaderTMP->text, text(203));
+            EXPECT_EQ(pc().genericHeaderTMP->text, text(TextId::LevelUnavailable));
             press("TrigClose");
             frames(60);
             EXPECT_FALSE(DataHolder::force_ignore_actions);
@@ -170,12 +170,13 @@ TEST_F(LevelExitsTest, AfterTheLastLevelNextShowsTheClosingMessageInTheCurrentLa
         EXPECT_TRUE(gm().inMM);
         frames(40);
         EXPECT_EQ(pc().currentPopup(), "Generic");
-        EXPECT_EQ(pc().genericHeaderTMP->text, text(greek ? 77 : 112));
-        EXPECT_EQ(pc().genericBodyTMP->text, text(greek ? 111 : 78));
+        EXPECT_EQ(pc().genericHeaderTMP->text,
+                  text(greek ? TextId::Congratulations : TextId::EndOfLevelsHeaderEnglish));
+        EXPECT_EQ(pc().genericBodyTMP->text, text(greek ? TextId::EndOfLevelsBodyGreek : TextId::AllLevelsDone));
         const bool button = pc().genericButtonAnim->object().localScale.x > 0.5f;
         EXPECT_EQ(button, greek);
         if (greek) {
-            EXPECT_EQ(pc().genericButtonAnim->object().getInChildren<Label>()->text, text(113));
+            EXPECT_EQ(pc().genericButtonAnim->object().getInChildren<Label>()->text, text(TextId::MoreGames));
             press("ActionGeneric");
             EXPECT_EQ(urls.opened, std::vector<std::string>{pc().store.developerPageLink()});
         }

@@ -24,7 +24,7 @@ protected:
     }
     bool coinDisplayShown() { return pc().inGameCoinDisplay->object().localScale.x > 0.1f; }
     bool shown(Animator* a) { return a->object().localScale.x > 0.5f; }
-    std::string text(int id) { return DataHolder::translationData->translations[static_cast<size_t>(id)]; }
+    std::string text(TextId id) { return DataHolder::translationData->translations[static_cast<size_t>(id)]; }
 };
 
 // Every opening operation against the common steps of its row: the pending-trigger guard, the
@@ -176,7 +176,8 @@ TEST_F(PopupControlsTest, GamePausedIsClearedOnlyByACloseWithAnEmptyStack) {
 TEST_F(PopupControlsTest, CloseMovesTheFailTargetOntoTheStackAndReopensIt) {
     openSettled(&PopupControls::TriggerGetLives);
     DataHolder::onFailTarget = "TriggerGetLives";
-    pc().TriggerGeneric(text(47), text(48), 0, false, true, true, "");
+    pc().TriggerGeneric(text(TextId::AdFailedHeader), text(TextId::AdFailedBodyOnline1), Sound::Click, false, true,
+                        true, "");
     frames(30);
     EXPECT_EQ(pc().currentPopup(), "Generic");
     pc().TrigClose();
@@ -209,7 +210,7 @@ TEST_F(PopupControlsTest, TransitionSoundsEvenWhenTheIgnoreFlagIsUpAndLeavesItUp
 }
 
 TEST_F(PopupControlsTest, GenericPopupFillsItsLabelsAndHonoursTheSoundRules) {
-    pc().TriggerGeneric("Header", "Body", -1, true, false, false, "Go");
+    pc().TriggerGeneric("Header", "Body", Sound::None, true, false, false, "Go");
     EXPECT_EQ(played(), Strings{});
     EXPECT_TRUE(pc().isPopupOpen);
     EXPECT_EQ(pc().genericHeaderTMP->text, "Header");
@@ -221,15 +222,15 @@ TEST_F(PopupControlsTest, GenericPopupFillsItsLabelsAndHonoursTheSoundRules) {
     EXPECT_EQ(pc().genericButtonAnim->object().getInChildren<Label>()->text, "Go");
 
     pc().ignoreNextOrderedSound = true;
-    pc().TriggerGeneric("H", "B", 3, false, true, true, "");
+    pc().TriggerGeneric("H", "B", Sound::CoinPrize, false, true, true, "");
     EXPECT_EQ(played(), Strings{});
     EXPECT_FALSE(pc().ignoreNextOrderedSound);
     EXPECT_EQ(pc().genericBodyTMP->verticalAlignment, VAlign::Middle);
     EXPECT_TRUE(pc().xGenericGO->activeSelf());
-    pc().TriggerGeneric("H", "B", 3, false, true, true, "");  // "Generic" still pending
+    pc().TriggerGeneric("H", "B", Sound::CoinPrize, false, true, true, "");  // "Generic" still pending
     EXPECT_EQ(played(), Strings{});
     frames(30);
-    pc().TriggerGeneric("H", "B", 3, false, true, true, "");
+    pc().TriggerGeneric("H", "B", Sound::CoinPrize, false, true, true, "");
     EXPECT_EQ(played(), Strings{"3@1"});
 
     pc().TrigClose();
@@ -239,7 +240,7 @@ TEST_F(PopupControlsTest, GenericPopupFillsItsLabelsAndHonoursTheSoundRules) {
 
 TEST_F(PopupControlsTest, ActionButtonsRunTheirOneActionAndNothingWithoutOne) {
     Strings calls;
-    pc().TriggerGeneric("", "", -1, true, true, true, "Act");
+    pc().TriggerGeneric("", "", Sound::None, true, true, true, "Act");
     pc().genericYesButtonAnim->setTrigger("Entry");
     pc().genericNoButtonAnim->setTrigger("Entry");
     frames(30);
@@ -262,12 +263,12 @@ TEST_F(PopupControlsTest, RatingPromptAnsweredYesTwiceOpensTheStorePage) {
     pc().genericYESButtonDelegate = [this] { pc().ShowRating(); };
     pc().genericNOButtonDelegate = [this] { pc().CancelGenericWithButtons(); };
     pc().ShowRating();
-    EXPECT_EQ(pc().genericBodyTMP->text, text(73));
+    EXPECT_EQ(pc().genericBodyTMP->text, text(TextId::RateQuestion));
     EXPECT_TRUE(DataHolder::DataLight().hasRatedGame);
     EXPECT_NE(test::readFile(DataHolder::lightFilePath()).find("\"hasRatedGame\":true"), std::string::npos);
     frames(30);
-    EXPECT_EQ(pc().genericYesButtonAnim->object().getInChildren<Label>()->text, text(69));
-    EXPECT_EQ(pc().genericNoButtonAnim->object().getInChildren<Label>()->text, text(70));
+    EXPECT_EQ(pc().genericYesButtonAnim->object().getInChildren<Label>()->text, text(TextId::RateYes));
+    EXPECT_EQ(pc().genericNoButtonAnim->object().getInChildren<Label>()->text, text(TextId::RateNo));
 
     press("ActionGenericYES");
     EXPECT_FALSE(pc().isPopupOpen);
@@ -275,10 +276,10 @@ TEST_F(PopupControlsTest, RatingPromptAnsweredYesTwiceOpensTheStorePage) {
     EXPECT_FALSE(pc().isPopupOpen);
     seconds(0.2f);  // the second question 0.4 s after the first answer
     EXPECT_TRUE(pc().isPopupOpen);
-    EXPECT_EQ(pc().genericBodyTMP->text, text(79));
+    EXPECT_EQ(pc().genericBodyTMP->text, text(TextId::RateInStore));
     frames(30);
-    EXPECT_EQ(pc().genericYesButtonAnim->object().getInChildren<Label>()->text, text(32));
-    EXPECT_EQ(pc().genericNoButtonAnim->object().getInChildren<Label>()->text, text(31));
+    EXPECT_EQ(pc().genericYesButtonAnim->object().getInChildren<Label>()->text, text(TextId::RateUs));
+    EXPECT_EQ(pc().genericNoButtonAnim->object().getInChildren<Label>()->text, text(TextId::NotNow));
 
     press("ActionGenericYES");
     EXPECT_FALSE(pc().isPopupOpen);
@@ -306,19 +307,19 @@ TEST_F(PopupControlsTest, RatingPromptAnsweredNoOnlyCloses) {
 TEST_F(PopupControlsTest, StoreUpdatePromptUsesItsTextsAndNoSound) {
     pc().ShowStoreUpdate();
     EXPECT_EQ(played(), Strings{});
-    EXPECT_EQ(pc().genericHeaderTMP->text, text(83));
-    EXPECT_EQ(pc().genericBodyTMP->text, text(84));
+    EXPECT_EQ(pc().genericHeaderTMP->text, text(TextId::UpdateHeader));
+    EXPECT_EQ(pc().genericBodyTMP->text, text(TextId::UpdateBody));
     EXPECT_EQ(pc().genericBodyTMP->verticalAlignment, VAlign::Top);
     frames(30);
-    EXPECT_EQ(pc().genericYesButtonAnim->object().getInChildren<Label>()->text, text(85));
-    EXPECT_EQ(pc().genericNoButtonAnim->object().getInChildren<Label>()->text, text(31));
+    EXPECT_EQ(pc().genericYesButtonAnim->object().getInChildren<Label>()->text, text(TextId::Update));
+    EXPECT_EQ(pc().genericNoButtonAnim->object().getInChildren<Label>()->text, text(TextId::NotNow));
 }
 
 TEST_F(PopupControlsTest, TrophyIsAGenericMessageWithItsTexts) {
     pc().TriggerTrophy();
     EXPECT_EQ(played(), Strings{"0@1"});
-    EXPECT_EQ(pc().genericHeaderTMP->text, text(77));
-    EXPECT_EQ(pc().genericBodyTMP->text, text(78));
+    EXPECT_EQ(pc().genericHeaderTMP->text, text(TextId::Congratulations));
+    EXPECT_EQ(pc().genericBodyTMP->text, text(TextId::AllLevelsDone));
     EXPECT_TRUE(pc().xGenericGO->activeSelf());
     frames(30);
     EXPECT_FALSE(shown(pc().genericButtonAnim));
@@ -326,7 +327,7 @@ TEST_F(PopupControlsTest, TrophyIsAGenericMessageWithItsTexts) {
 
 TEST_F(PopupControlsTest, AcceptingThePrivacyPromptSavesClosesSoundsAndHidesItsControls) {
     // As the start-up shows it.
-    pc().TriggerGeneric(text(86), "", -1, false, false, false, "");
+    pc().TriggerGeneric(text(TextId::PrivacyHeader), "", Sound::None, false, false, false, "");
     Object& controls = *pc().agreeAnim->object().parent();
     controls.setActive(true);
     pc().agreeAnim->setTrigger("Entry");
@@ -371,7 +372,7 @@ TEST_F(PopupControlsTest, StarSoundsOnlyForTheStarsEarned) {
         pc().PlayStarSound(r.index);
         EXPECT_EQ(played(), r.sound) << r.earned << " stars, star " << r.index;
     }
-    pc().PlayAudioOnceShot(13);
+    pc().PlayAudioOnceShot(Sound::CoinPackCredit);
     EXPECT_EQ(played(), Strings{"13@1"});
 }
 

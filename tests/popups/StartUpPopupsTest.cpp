@@ -12,7 +12,7 @@ namespace {
 class StartUpPopupsTest : public test::MapFixture {
 protected:
     PopupControls& pc() { return *gm().pCS; }
-    std::string text(int id) { return DataHolder::translationData->translations.at(static_cast<size_t>(id)); }
+    std::string text(TextId id) { return DataHolder::translationData->translations.at(static_cast<size_t>(id)); }
     void press(const std::string& name) {
         const auto at = pressByName(scene(), name);
         ASSERT_TRUE(at.has_value()) << name;
@@ -26,8 +26,8 @@ TEST_F(StartUpPopupsTest, TheFirstStartAsksForPrivacyInTheChosenLanguageAndTheMa
     openMap(0, 0, 0, false);
     settle();
     EXPECT_EQ(pc().currentPopup(), "Generic");
-    EXPECT_EQ(pc().genericHeaderTMP->text, text(86));
-    EXPECT_EQ(pc().langIntroTMP->text, text(87));
+    EXPECT_EQ(pc().genericHeaderTMP->text, text(TextId::PrivacyHeader));
+    EXPECT_EQ(pc().langIntroTMP->text, text(TextId::PrivacyIntro));
     EXPECT_FALSE(pc().xGenericGO->activeSelf());
     EXPECT_EQ(played(0), 0u);  // the prompt opens silently
 
@@ -36,9 +36,9 @@ TEST_F(StartUpPopupsTest, TheFirstStartAsksForPrivacyInTheChosenLanguageAndTheMa
     frames(30);
     EXPECT_EQ(pc().currentPopup(), "Generic");
     press("SetItemsGR");
-    EXPECT_EQ(pc().genericHeaderTMP->text, text(86));
+    EXPECT_EQ(pc().genericHeaderTMP->text, text(TextId::PrivacyHeader));
     EXPECT_EQ(pc().genericHeaderTMP->text, "Το απόρρητό σου");
-    EXPECT_EQ(pc().langIntroTMP->text, text(87));
+    EXPECT_EQ(pc().langIntroTMP->text, text(TextId::PrivacyIntro));
     EXPECT_EQ(DataHolder::DataLight().languageIndex, 1);
 
     press("ActionAcceptOneShotPP");

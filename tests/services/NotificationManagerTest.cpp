@@ -22,7 +22,7 @@ protected:
         manager = &scene->addRoot("NotificationManager").add<NotificationManager>();
     }
     void start() { scene->frame(1.f / 60.f); }
-    static std::string text(int id) { return DataHolder::translationData->translations.at(static_cast<size_t>(id)); }
+    static std::string text(TextId id) { return DataHolder::translationData->translations.at(static_cast<size_t>(id)); }
     void complete(int levels) {
         DataHolder::DataHeavy().levelsAndStarsCompleted.assign(static_cast<size_t>(levels), 3);
     }
@@ -50,13 +50,13 @@ TEST_F(NotificationManagerTest, LeavingSchedulesThreeRemindersAndComingBackCance
         EXPECT_EQ(service.pending[i].channelId, "channel_id_generic");
         EXPECT_EQ(service.pending[i].smallIcon, "icon_logo_small");
     }
-    const int drawnBody = 92 + manager->lastRand0;  // the second draw
+    const TextId drawnBody = shortReminder(manager->lastRand0);  // the second draw
     EXPECT_NE(service.pending[0].title, service.pending[0].text);
     EXPECT_EQ(service.pending[0].text, text(drawnBody));
-    EXPECT_EQ(service.pending[1].title, text(91));
-    EXPECT_EQ(service.pending[1].text, text(109));
-    EXPECT_EQ(service.pending[2].title, text(91));
-    EXPECT_EQ(service.pending[2].text, text(108));
+    EXPECT_EQ(service.pending[1].title, text(TextId::MissYouTitle));
+    EXPECT_EQ(service.pending[1].text, text(TextId::ThreeDayReminder));
+    EXPECT_EQ(service.pending[2].title, text(TextId::MissYouTitle));
+    EXPECT_EQ(service.pending[2].text, text(TextId::WeekReminder));
 
     scene->broadcastAppPause(false);
     EXPECT_TRUE(service.pending.empty());
@@ -79,10 +79,10 @@ TEST_F(NotificationManagerTest, TwoDrawsInARowNeverRepeatAndFifteenAfterFifteenI
         break;
     }
     manager->lastRand0 = 15;
-    EXPECT_EQ(manager->GetNotificationText("shortTermNotif"), text(92));
+    EXPECT_EQ(manager->GetNotificationText("shortTermNotif"), text(TextId::ShortReminder1));
     EXPECT_EQ(manager->lastRand0, 0);
-    EXPECT_EQ(manager->GetNotificationText("longTermNotif"), text(109));
-    EXPECT_EQ(manager->GetNotificationText("extraLongTermNotif"), text(108));
+    EXPECT_EQ(manager->GetNotificationText("longTermNotif"), text(TextId::ThreeDayReminder));
+    EXPECT_EQ(manager->GetNotificationText("extraLongTermNotif"), text(TextId::WeekReminder));
     EXPECT_EQ(manager->GetNotificationText("other"), "");
 }
 

@@ -86,7 +86,7 @@ protected:
     SeriaDataLight& light() { return DataHolder::DataLight(); }
     std::string header() { return pc().genericHeaderTMP->text; }
     std::string body() { return pc().genericBodyTMP->text; }
-    std::string text(int id) { return DataHolder::translationData->translations.at(static_cast<size_t>(id)); }
+    std::string text(TextId id) { return DataHolder::translationData->translations.at(static_cast<size_t>(id)); }
 
     std::unique_ptr<Storage> storeStorage;
     std::unique_ptr<TestStore> store;
@@ -109,7 +109,7 @@ TEST_F(PurchaserTest, TheShopShowsTheStorePricesAndAConfirmedPackPaysOnceThrough
     EXPECT_EQ(light().coins, 10) << "nothing before the player confirms";
     store->ConfirmPurchase();
     EXPECT_EQ(light().coins, 10 + TransactionManager::packCoins[1]);
-    EXPECT_EQ(header(), text(80));
+    EXPECT_EQ(header(), text(TextId::PurchaseComplete));
     EXPECT_TRUE(store->ledger().pending().empty());
     ASSERT_EQ(store->ledger().entries().size(), 1u);
 
@@ -133,8 +133,8 @@ TEST_F(PurchaserTest, OfflineThePressNeverReachesTheStoreAndTheShopComesBackAfte
     seconds(1);
     press("BuyConsumable2");
     EXPECT_EQ(store->awaitingConfirmation(), nullptr);
-    EXPECT_EQ(header(), text(74));
-    EXPECT_EQ(body(), text(76));
+    EXPECT_EQ(header(), text(TextId::ConnectionProblem));
+    EXPECT_EQ(body(), text(TextId::CheckConnection));
     seconds(1);
     pc().TrigClose();
     seconds(1);
@@ -158,8 +158,8 @@ TEST_F(PurchaserTest, AnUnknownProductCompletesWithoutPayingAndAStoreThatFailedI
     purchaser->InitializePurchasing();
     EXPECT_FALSE(purchaser->IsInitialized());
     purchaser->BuyConsumable("qv_pack_0.99");
-    EXPECT_EQ(header(), text(74));
-    EXPECT_TRUE(body() == text(75) || body() == text(76)) << body();
+    EXPECT_EQ(header(), text(TextId::ConnectionProblem));
+    EXPECT_TRUE(body() == text(TextId::StoreUnavailable) || body() == text(TextId::CheckConnection)) << body();
     EXPECT_EQ(DataHolder::onFailTarget, "TriggerCoinShop");
     EXPECT_EQ(failing->awaitingConfirmation(), nullptr);
     test::writeFile(dir.path() / "data" / "store-catalogue.json", TestStore::defaultCatalogueText());

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "app/Scenes.h"
-#include "boot/GameServicesInit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/io/Resources.h"
 #include "platform/services/LocalAnalytics.h"
 #include "platform/services/UrlOpener.h"
+#include "services/GameServicesInit.h"
 #include "support/StateFixture.h"
 
 namespace qv::test {

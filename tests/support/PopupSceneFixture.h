@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/scene/MainSceneParts.h"
-#include "menu/AudioManagerPersistant.h"
 #include "platform/audio/AudioOut.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -14,6 +13,7 @@
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/EventSystem.h"
 #include "popups/PopupControls.h"
+#include "services/AudioManagerPersistant.h"
 #include "support/StateFixture.h"
 
 namespace qv::test {

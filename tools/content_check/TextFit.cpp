@@ -94,8 +94,9 @@ std::vector<TextFit::Marked> TextFit::markedLabels(const std::vector<std::string
     std::function<void(Object&)> walk = [&](Object& o) {
         const LanguageItem* item = o.get<LanguageItem>();
         Label* label = o.get<Label>();
-        if (item && label && !item->ignoreMe && item->ID >= 0 && static_cast<size_t>(item->ID) < table.size())
-            out.push_back({item->ID, measure(*label, table[static_cast<size_t>(item->ID)])});
+        const int id = item ? static_cast<int>(item->ID) : -1;
+        if (item && label && !item->ignoreMe && id >= 0 && static_cast<size_t>(id) < table.size())
+            out.push_back({id, measure(*label, table[static_cast<size_t>(id)])});
         for (Object* c : o.children()) walk(*c);
     };
     for (Object* root : scene_->roots()) walk(*root);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "menu/Lerpable.h"
+#include "platform/anim/Lerpable.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/AlphaGroup.h"
 

@@ -1,11 +1,11 @@
-#include "menu/AudioManager.h"
+#include "services/AudioManager.h"
 
-#include "menu/AudioManagerPersistant.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "services/AudioManagerPersistant.h"
 #include "state/DataHolder.h"
 
 namespace qv {

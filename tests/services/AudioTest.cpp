@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "menu/AudioManager.h"
-#include "menu/AudioManagerPersistant.h"
 #include "platform/audio/SilentAudioOut.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
@@ -13,6 +11,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "services/AudioManager.h"
+#include "services/AudioManagerPersistant.h"
 #include "support/StateFixture.h"
 
 namespace qv {
@@ -121,21 +121,22 @@ TEST_F(AudioTest, OneShotsAreCappedByTheSoundSetting) {
     soundSlider->setValue(0.5f);
     EXPECT_FLOAT_EQ(DataHolder::DataLight().audioSoundsVolume, 0.5f);
     struct Case {
-        int clip;
+        Sound clip;
         float requested, scale;
     };
-    for (const Case& c : {Case{3, 1, 0.5f}, Case{12, 0.2f, 0.2f}, Case{16, 0.5f, 0.5f}}) {
+    for (const Case& c :
+         {Case{Sound::CoinPrize, 1, 0.5f}, Case{Sound::SelectionTick, 0.2f, 0.2f}, Case{Sound::Fanfare, 0.5f, 0.5f}}) {
         player->PlaySoundOneShotVol(c.clip, c.requested);
         const PlayRecord r = lastShot();
-        EXPECT_EQ(r.clip, "s" + std::to_string(c.clip));
+        EXPECT_EQ(r.clip, "s" + std::to_string(static_cast<int>(c.clip)));
         EXPECT_FLOAT_EQ(r.volumeScale, c.scale) << "requested " << c.requested;
         EXPECT_FLOAT_EQ(r.sourceVolume, 0.5f);
     }
-    player->PlaySoundOneShot(2);
+    player->PlaySoundOneShot(Sound::Purchase);
     EXPECT_FLOAT_EQ(lastShot().volumeScale, 1.f);
     const size_t logged = out.log().size();
-    player->PlaySoundOneShotVol(17, 1);
-    player->PlaySoundOneShotVol(-1, 1);
+    player->PlaySoundOneShotVol(static_cast<Sound>(17), 1);
+    player->PlaySoundOneShotVol(Sound::None, 1);
     EXPECT_EQ(out.log().size(), logged) << "no such effect";
 }
 

@@ -1,8 +1,7 @@
-#include "menu/AudioManagerPersistant.h"
+#include "services/AudioManagerPersistant.h"
 
 #include <algorithm>
 
-#include "menu/AudioManager.h"
 #include "platform/audio/AudioOut.h"
 #include "platform/audio/SoundBank.h"
 #include "platform/core/Context.h"
@@ -10,7 +9,10 @@
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Slider.h"
+#include "services/AudioManager.h"
 #include "state/DataHolder.h"
+
+static_assert(qv::kSoundCount == qv::SoundBank::kEffectCount, "the named sounds are the bank's effects");
 
 namespace qv {
 
@@ -82,13 +84,15 @@ void AudioManagerPersistant::MusicFadeOutIn(int clipIndex, bool applyFadeOut, bo
     if (!fadeOut && musicAudioSource) musicAudioSource->setClip(musicClip(clipIndex));
 }
 
-void AudioManagerPersistant::PlaySoundOneShotVol(int clipIndex, float volume) {
+void AudioManagerPersistant::PlaySoundOneShotVol(Sound clip, float volume) {
+    const int clipIndex = static_cast<int>(clip);
     if (!soundAudioSource || clipIndex < 0 || clipIndex >= static_cast<int>(soundClips.size())) return;
     soundAudioSource->playOneShot(soundClips[static_cast<size_t>(clipIndex)],
                                   std::min(volume, DataHolder::DataLight().audioSoundsVolume));
 }
 
-void AudioManagerPersistant::PlaySoundOneShot(int clipIndex) {
+void AudioManagerPersistant::PlaySoundOneShot(Sound clip) {
+    const int clipIndex = static_cast<int>(clip);
     if (!soundAudioSource || clipIndex < 0 || clipIndex >= static_cast<int>(soundClips.size())) return;
     soundAudioSource->playOneShot(soundClips[static_cast<size_t>(clipIndex)], 1);
 }

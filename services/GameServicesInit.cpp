@@ -1,4 +1,4 @@
-#include "boot/GameServicesInit.h"
+#include "services/GameServicesInit.h"
 
 #include <exception>
 

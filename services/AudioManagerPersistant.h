@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "state/Sound.h"
 
 namespace qv {
 
@@ -30,7 +31,7 @@ public:
     SoundSource* soundAudioSource = nullptr;
     /// 0 on the level map, 1 in a level.
     std::vector<const AudioClip*> musicClips;
-    /// Effects by index (see SoundBank for the table).
+    /// Effects by index (Sound; SoundBank makes them in that order).
     std::vector<const AudioClip*> soundClips;
     /// The settings screen, set when it is created: source of the slider values.
     AudioManager* aMS = nullptr;
@@ -60,9 +61,9 @@ public:
     /// without a call to play (a playing source goes on with it, a stopped one stays stopped).
     void MusicFadeOutIn(int clipIndex, bool applyFadeOut, bool applyFadeIn, float time);
     /// Effect `clipIndex` once at min(volume, the sound setting); effects may overlap.
-    void PlaySoundOneShotVol(int clipIndex, float volume);
+    void PlaySoundOneShotVol(Sound clip, float volume);
     /// Effect `clipIndex` once at scale 1 (for scene bindings).
-    void PlaySoundOneShot(int clipIndex);
+    void PlaySoundOneShot(Sound clip);
     /// Applies the settings sliders to both sources and shows or hides the mute images; without
     /// a settings screen, the saved volumes.
     void SetAudioVolumes();

@@ -1,4 +1,4 @@
-#include "menu/Lerpable.h"
+#include "platform/anim/Lerpable.h"
 
 #include <cmath>
 
