@@ -8,8 +8,10 @@
 #include "app/Options.h"
 #include "app/Script.h"
 #include "app/TrailerMode.h"
+#include "platform/core/Clock.h"
 #include "platform/io/DataDirLock.h"
 #include "platform/io/Storage.h"
+#include "state/SaveTransfer.h"
 
 namespace qv {
 
@@ -69,7 +71,8 @@ int runApp(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    if (!o.headless && !displayAvailable()) {
+    const bool saveCommand = !o.exportSave.empty() || !o.importSave.empty();
+    if (!o.headless && !saveCommand && !displayAvailable()) {
         // Without one SDL would fall back to an offscreen window nobody sees, running forever.
         std::fprintf(stderr, "quorvel: no display: use --headless\n");
         return 2;
@@ -88,6 +91,15 @@ int runApp(int argc, char** argv) {
     if (!lock.held()) {
         std::fprintf(stderr, "quorvel: %s; only one copy may run on a data dir\n", lock.error().c_str());
         return 2;
+    }
+    if (saveCommand) {
+        // The lock is held: no running game can write the save meanwhile.
+        Storage storage(dataDir, cacheDir);
+        const SaveTransfer::Result r = o.exportSave.empty() ? SaveTransfer::importFrom(storage, o.importSave)
+                                                            : SaveTransfer::exportTo(storage, o.exportSave, QV_VERSION,
+                                                                                     SystemClock().now().format());
+        std::fprintf(r.ok ? stdout : stderr, "quorvel: %s\n", r.message.c_str());
+        return r.ok ? 0 : 2;
     }
     Game game(o, std::move(events));
     game.context().storage->removeLeftovers();

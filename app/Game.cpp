@@ -32,6 +32,7 @@
 #include "platform/video/SceneRecorder.h"
 #include "services/GameServicesInit.h"
 #include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 
 namespace qv {
 
@@ -62,6 +63,7 @@ Game::Game(Options options, std::vector<ScriptEvent> script)
     input_ = std::make_unique<Input>();
     storage_ = std::make_unique<Storage>(dataDir, cacheDir);
     prefs_ = std::make_unique<Prefs>(*storage_);
+    PlayerSettings::current() = PlayerSettings::load(*storage_);
     resources_ = std::make_unique<Resources>();
     analytics_ = std::make_unique<LocalAnalytics>(std::filesystem::path(dataDir) / "analytics");
     if (options_.headless)

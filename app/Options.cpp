@@ -49,6 +49,8 @@ std::string usageText() {
            "  --trailer-lang L    with --trailer: force the language, EN or GR\n"
            "  --deliver-reminders show the reminder that is due now, then exit (run by the\n"
            "                      reminders' systemd user timer)\n"
+           "  --export-save FILE  write the whole save (records, preference keys, settings) to FILE, then exit\n"
+           "  --import-save FILE  check FILE and make it the save (the current one kept as *.before-import)\n"
            "  --version           print the version\n"
            "  --help              print this help\n";
 }
@@ -74,6 +76,10 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             o.version = true;
         } else if (a == "--deliver-reminders") {
             o.deliverReminders = true;
+        } else if (a == "--export-save") {
+            if (!value(o.exportSave)) return r;
+        } else if (a == "--import-save") {
+            if (!value(o.importSave)) return r;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--data-dir") {
@@ -161,6 +167,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (!o.exportSave.empty() && !o.importSave.empty()) r.error = "options --export-save and --import-save go alone";
     if (o.trailerLang && !o.trailer) r.error = "option --trailer-lang needs --trailer";
     return r;
 }

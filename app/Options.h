@@ -32,6 +32,9 @@ struct Options {
     std::optional<int> trailerLang;  // the language it forces: 0 English, 1 Greek
     /// Show the due reminder and exit (the command the reminders' timer runs).
     bool deliverReminders = false;
+    /// Write the whole save to this file, or make this file the save, then exit.
+    std::string exportSave;
+    std::string importSave;
     bool version = false;
     bool help = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SpriteRenderer.h"
 #include "play/BubbleItem.h"
+#include "play/SteadyLabel.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -69,6 +70,7 @@ BubbleItem& BubblePrefab::Build(Object& ball, PhysicsWorld& world) {
     txt.bold = true;
     txt.wrap = false;
     item.txt = &txt;
+    label.add<SteadyLabel>().body = &body;
 
     Object& marker = ball.addChild("StartBall");
     marker.localPosition = {0.3f, 0.33f, 0};
