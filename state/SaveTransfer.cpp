@@ -64,7 +64,7 @@ std::string SaveTransfer::bundle(Storage& storage, const std::string& gameVersio
 }
 
 SaveTransfer::Result SaveTransfer::exportTo(Storage& storage, const std::string& file, const std::string& gameVersion,
-                                           const std::string& now) {
+                                            const std::string& now) {
     if (!storage.readWhole("GameDataLight.json") && !storage.readWhole("GameDataHeavy.json"))
         return fail("there is no save to export in " + storage.dataDir().string());
     const std::string text = bundle(storage, gameVersion, now);
@@ -113,7 +113,8 @@ SaveTransfer::Result SaveTransfer::check(const std::string& text) {
     if (!b["light"].is_object() || !b["heavy"].is_object()) return fail("the file holds no save records");
     if (!SeriaDataLight::fromJson(b["light"], SeriaDataLight()))
         return fail("the file's game record does not read (a value of the wrong kind)");
-    if (!SeriaDataHeavy::fromJson(b["heavy"])) return fail("the file's level record does not read (a value of the wrong kind)");
+    if (!SeriaDataHeavy::fromJson(b["heavy"]))
+        return fail("the file's level record does not read (a value of the wrong kind)");
     if (!b["prefs"].is_null()) {
         if (!b["prefs"].is_object()) return fail("the file's preference keys do not read");
         for (const auto& [k, v] : b["prefs"].items())
@@ -132,7 +133,8 @@ SaveTransfer::Result SaveTransfer::importText(Storage& storage, const std::strin
     for (const FileEntry& f : kFiles) {
         const auto current = storage.readWhole(f.file);
         if (current && !storage.writeAtomic(std::string(f.file) + ".before-import", *current))
-            return fail("cannot keep the current save aside in " + storage.dataDir().string() + "; nothing was imported");
+            return fail("cannot keep the current save aside in " + storage.dataDir().string() +
+                        "; nothing was imported");
     }
     for (const FileEntry& f : kFiles) {
         if (b[f.key].is_null()) continue;
@@ -146,7 +148,8 @@ SaveTransfer::Result SaveTransfer::importText(Storage& storage, const std::strin
         std::filesystem::remove(storage.dataDir() / name, ec);
     }
     const int levels = static_cast<int>(b["heavy"].value("levelsAndStarsCompleted", Json::array()).size());
-    return {true, "save imported: " + std::to_string(levels) + " levels won; the earlier save is kept as *.before-import"};
+    return {true,
+            "save imported: " + std::to_string(levels) + " levels won; the earlier save is kept as *.before-import"};
 }
 
 SaveTransfer::Result SaveTransfer::importFrom(Storage& storage, const std::string& file) {

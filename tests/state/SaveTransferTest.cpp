@@ -58,9 +58,9 @@ TEST(SaveTransfer, ARoundTripCarriesTheWholeSaveAndKeepsTheOldOneAside) {
     EXPECT_EQ(PlayerSettings::load(to).textSize, 150);
     // What was there before is kept, whole.
     EXPECT_NE(readFile(b.path() / "data" / "GameDataLight.json.before-import").find("\"coins\":5"), std::string::npos);
-    EXPECT_EQ(nlohmann::json::parse(readFile(b.path() / "data" / "GameDataHeavy.json.before-import"))
-                  ["levelsAndStarsCompleted"]
-                      .size(),
+    EXPECT_EQ(nlohmann::json::parse(
+                  readFile(b.path() / "data" / "GameDataHeavy.json.before-import"))["levelsAndStarsCompleted"]
+                  .size(),
               1u);
 }
 
