@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "app/Options.h"
 #include "platform/core/Clipboard.h"
@@ -31,8 +33,11 @@ std::string executablePath() {
 DesktopServices::DesktopServices(const Options& options, Storage& storage, Clock& clock)
     : headless_(options.headless), storage_(storage), clock_(clock) {
     purchases_ = std::make_unique<TestStore>(storage, clock);
+    // QUORVEL_OFFLINE=1 plays a machine without a network, headless or in the window.
+    const char* offline = std::getenv("QUORVEL_OFFLINE");
+    if (offline && std::string(offline) == "1") reachability_ = std::make_unique<FixedReachability>(false);
     if (options.headless) {
-        reachability_ = std::make_unique<FixedReachability>(true);
+        if (!reachability_) reachability_ = std::make_unique<FixedReachability>(true);
         notifications_ = std::make_unique<RecordingNotifications>();
         clipboard_ = std::make_unique<MemoryClipboard>();
         installedApps_ = std::make_unique<FixedInstalledApps>();
@@ -40,7 +45,7 @@ DesktopServices::DesktopServices(const Options& options, Storage& storage, Clock
     }
     clipboard_ = std::make_unique<SdlClipboard>();
     installedApps_ = std::make_unique<XdgInstalledApps>();
-    reachability_ = std::make_unique<DesktopReachability>();
+    if (!reachability_) reachability_ = std::make_unique<DesktopReachability>();
     DbusNotifier bus;
     std::string reason = DesktopNotifications::probeDesktop(bus);
     const std::filesystem::path dataDir = std::filesystem::absolute(storage.dataDir());

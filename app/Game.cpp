@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -87,6 +88,7 @@ Game::Game(Options options, std::vector<ScriptEvent> script)
     context_.analytics = analytics_.get();
     context_.urls = urls_.get();
     context_.fonts = fonts_.get();
+    context_.realTime = !options_.headless;
     services_ = std::make_unique<DesktopServices>(options_, *storage_, *clock_);
     services_->install(context_);
     context_.audio = audio_.get();

@@ -22,12 +22,17 @@
 #include "platform/ui/Camera.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/video/VideoPlayer.h"
 #include "play/AbilityEffects.h"
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
+#include "popups/LoadingEffect.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
 #include "services/AudioManagerPersistant.h"
+#include "services/AdManager.h"
+#include "services/AdScreen.h"
+#include "services/CustomAdManager.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -287,6 +292,39 @@ void addAudio(nlohmann::ordered_json& r, Engine& engine) {
         audio["musicVolume"] = std::round(static_cast<double>(music->effectiveVolume()) * 1000) / 1000;
     r["audio"] = audio;
 }
+/// The video on screen (placement, provider, seconds left), the ready flags and the overlays.
+void addAds(nlohmann::ordered_json& r, Scene* scene) {
+    nlohmann::ordered_json ads;
+    ads["rewardReady"] = DataHolder::rewardAdLoaded;
+    ads["forcedReady"] = DataHolder::forcedAdLoaded;
+    ads["crossPromotionReady"] = DataHolder::customAdLoaded;
+    ads["forceAdCounter"] = DataHolder::forceAdCounter;
+    nlohmann::ordered_json showing;
+    if (AdManager* m = DataHolder::adMS) {
+        ads["provider"] = m->service ? m->service->providerName() : "";
+        ads["banner"] = m->pleaseShowBanner && m->isBannerLoaded;
+        ads["pendingRewards"] = m->myDelegate.size();
+    }
+    Object* screenObject = scene ? scene->find("AdScreen") : nullptr;
+    AdScreen* screen = screenObject ? screenObject->get<AdScreen>() : nullptr;
+    if (const AdCreative* c = screen ? screen->showing() : nullptr) {
+        showing = {{"placement", c->placement},
+                   {"provider", c->provider},
+                   {"secondsLeft", std::round(screen->secondsLeft() * 10) / 10}};
+    } else if (CustomAdManager* cad = DataHolder::cadMS; cad && cad->playing()) {
+        showing = {{"placement", "crossPromotion"},
+                   {"provider", "house"},
+                   {"clip", cad->zephDisplay().name()},
+                   {"secondsLeft", std::round(cad->secondsLeft() * 10) / 10},
+                   {"canClose", cad->canCloseCustomAd}};
+    }
+    ads["showing"] = showing;
+    PopupControls* pc = DataHolder::adMS ? DataHolder::adMS->pCS : nullptr;
+    ads["loadingOverlay"] = pc && pc->lDS && pc->lDS->inAction;
+    ads["smallLoadingOverlay"] = pc && pc->miniLDS && pc->miniLDS->inAction;
+    r["ads"] = ads;
+}
+
 }  // namespace
 
 std::string buildReport(Engine& engine) {
@@ -306,6 +344,7 @@ std::string buildReport(Engine& engine) {
     addPopups(r, scene);
     addShops(r, scene, r["popup"].is_string() ? r["popup"].get<std::string>() : "");
     addDaily(r, scene);
+    addAds(r, scene);
     addAudio(r, engine);
     addServicesReport(r, engine.context());
     return r.dump(2);

@@ -10,6 +10,7 @@
 #include "popups/PopupControls.h"
 #include "services/AudioManagerPersistant.h"
 #include "services/GameSounds.h"
+#include "services/AdManager.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -88,9 +89,12 @@ void LifeManager::CustomUpdate() {
 
 void LifeManager::AdForLives() {
     GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
-    // Ads issue: onFailTarget = "TriggerGetLives" (a failed ad reopens this popup), then
-    // pCS->adMS->myDelegate += RewardLives and pCS->adMS->ShowRewardedAd(). Until the ad exists
-    // nothing is registered, so no close reopens the popup for an ad that never ran.
+    AdManager* ads = pCS && pCS->adMS ? pCS->adMS : DataHolder::adMS;
+    if (!ads) return;
+    // A failed video reopens this popup when its message is closed.
+    DataHolder::onFailTarget = "TriggerGetLives";
+    ads->myDelegate.push_back([this] { RewardLives(); });
+    ads->ShowRewardedAd();
 }
 
 void LifeManager::RewardLives() {

@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "play/BubbleManager.h"
 #include "play/TutorialManager.h"
+#include "popups/LoadingEffect.h"
 #include "popups/PopupControls.h"
 #include "services/AudioManagerPersistant.h"
 #include "services/GameSounds.h"
@@ -73,7 +74,7 @@ void GameManager_MainMenu::OnStart() {
     CustomStart();
 }
 
-void GameManager_MainMenu::OnUpdate(float) {
+void GameManager_MainMenu::OnUpdate(float dt) {
     for (Lerpable* l : lerpables)
         if (l && l->object().activeInHierarchy()) l->CustomUpdate();
     if (lMS) lMS->CustomUpdate();
@@ -104,7 +105,8 @@ void GameManager_MainMenu::OnUpdate(float) {
             }
         }
     }
-    // The loading overlays pCS->lDS and pCS->miniLDS step here while in action (loading overlay issue).
+    if (pCS && pCS->lDS && pCS->lDS->inAction) pCS->lDS->CustomUpdate(dt);
+    if (pCS && pCS->miniLDS && pCS->miniLDS->inAction) pCS->miniLDS->CustomUpdate(dt);
 }
 
 // --- the map ------------------------------------------------------------------------------------

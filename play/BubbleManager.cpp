@@ -29,6 +29,7 @@
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
 #include "services/GameServicesInit.h"
+#include "services/AdManager.h"
 #include "state/DataHolder.h"
 #include "state/Texts.h"
 
@@ -191,7 +192,7 @@ void BubbleManager::DelayedStart() {
         for (Animator* button : {vPS->adButtonAnim, vPS->fbButtonAnim, vPS->instaButtonAnim, vPS->shareButtonAnim,
                                  vPS->twitterButtonAnim, vPS->genericShareButtonAnim})
             if (button && button->object().localScale.x > 0.1f) button->setTrigger("Exit");
-    // AdManager.ShowBanner() (ads issue) shows the banner here once a level has been won.
+    if (DataHolder::adMS && !DataHolder::DataHeavy().levelsAndStarsCompleted.empty()) DataHolder::adMS->ShowBanner();
     if (pauseAnim) pauseAnim->setTrigger("Entry");
     DataHolder::force_ignore_actions = false;
     TutorialCheck();

@@ -16,6 +16,7 @@
 #include "popups/VictoryPanel.h"
 #include "services/AudioManagerPersistant.h"
 #include "services/GameSounds.h"
+#include "services/AdManager.h"
 #include "state/DataHolder.h"
 #include "state/Texts.h"
 
@@ -60,9 +61,13 @@ bool BubbleManager::InterstitialGate(void (BubbleManager::*action)()) {
     const int c = wonLevels();
     if (DataHolder::forceAdCounter < DataHolder::forceAdLimit || c < 7 || c % 2 == 0) return false;
     DataHolder::force_ignore_actions = false;
-    // Ads issue: AdManager.forcedAdDelegate = action; AdManager.ShowForcedAd(). Until the ads
-    // exist no interstitial is ever ready, and the advertising Part's rule for that case applies:
-    // the counter drops below the limit and the interrupted exit runs again from its start.
+    // The forced video comes first; once it is over (or none was ready) the advertising
+    // component runs the interrupted exit again, with the counter below the limit so it passes.
+    if (AdManager* ads = DataHolder::adMS) {
+        ads->forcedAdDelegate = [this, action] { (this->*action)(); };
+        ads->ShowForcedAd();
+        return true;
+    }
     DataHolder::forceAdCounter = DataHolder::forceAdLimit - 1;
     (this->*action)();
     return true;

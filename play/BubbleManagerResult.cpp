@@ -15,6 +15,7 @@
 #include "popups/VictoryPanel.h"
 #include "services/GameServicesInit.h"
 #include "services/GameSounds.h"
+#include "services/AdManager.h"
 #include "state/DataHolder.h"
 #include "state/SaveRanges.h"
 
@@ -69,7 +70,7 @@ void BubbleManager::Victory() {
     DataHolder::SaveLightData(false);
     DataHolder::SaveHeavyData(false);
     if (tDS) tDS->UpdateEffects();
-    // AdManager.HideBanner() (ads issue) comes here.
+    if (DataHolder::adMS) DataHolder::adMS->HideBanner();
     fadeOutIcon = true;
     // After the first win the hint hand points the way on from the victory panel.
     if (completed.size() == 1 && tMS) tMS->PreTutorial(1);
@@ -91,7 +92,7 @@ void BubbleManager::Loss() {
     if (MissionManager* missions = gMMS ? gMMS->mmS : nullptr)
         missions->UpdateMissionVisuals(false, false, 0, false, 0);
     DataHolder::SaveLightData(false);
-    // AdManager.HideBanner() (ads issue) comes here.
+    if (DataHolder::adMS) DataHolder::adMS->HideBanner();
     MainMenu();
 }
 

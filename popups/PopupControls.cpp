@@ -15,6 +15,7 @@
 #include "play/TutorialManager.h"
 #include "popups/VictoryPanel.h"
 #include "services/GameSounds.h"
+#include "services/AdManager.h"
 #include "state/DataHolder.h"
 #include "state/Texts.h"
 
@@ -190,9 +191,7 @@ void PopupControls::TrigClose() {
     if (orderedMethods.empty()) {
         if (DataHolder::gamePaused) {
             DataHolder::gamePaused = false;
-            if (!DataHolder::DataHeavy().levelsAndStarsCompleted.empty()) {
-                // The banner comes back here: adMS->ShowBanner() (ads issue).
-            }
+            if (!DataHolder::DataHeavy().levelsAndStarsCompleted.empty() && adMS) adMS->ShowBanner();
         }
         if (Shown(inGameCoinDisplay, kCoinDisplayShown)) inGameCoinDisplay->setTrigger("Exit");
     } else {
@@ -279,8 +278,9 @@ void PopupControls::DelayedCloseAcceptOneShotPP() {
 
 void PopupControls::OpenLink(const std::string& url) {
     if (!scene().hasContext()) return;
-    // A link that cannot open (no desktop, scheme refused) is simply not followed.
-    if (UrlOpener* urls = scene().context().urls) urls->open(url);
+    // A link that cannot open (no desktop, scheme refused) is simply not followed. Store links
+    // open the store's web page: the desktop has nothing that handles "market://".
+    if (UrlOpener* urls = scene().context().urls) urls->open(store.webLink(url));
 }
 
 void PopupControls::ActionVisitSitePP() { OpenLink(store.webPage); }

@@ -24,6 +24,15 @@ struct StoreSettings {
         return kDeveloperLink + name;
     }
     std::string gamePageLink() const { return kDetailsLink + packageId; }
+
+    /// The desktop has no handler for store links: a "market://" link becomes the store's web
+    /// page (`storeWebPage` + what follows "market://"); any other link is kept.
+    std::string storeWebPage = "https://play.google.com/store/apps/";
+    std::string webLink(const std::string& link) const {
+        const std::string market = "market://";
+        if (link.rfind(market, 0) != 0) return link;
+        return storeWebPage + link.substr(market.size());
+    }
 };
 
 }  // namespace qv

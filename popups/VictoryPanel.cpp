@@ -16,6 +16,7 @@
 #include "platform/ui/Selectable.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryMissionSource.h"
+#include "services/AdManager.h"
 #include "services/ShareAction.h"
 #include "state/DataHolder.h"
 #include "state/SaveRanges.h"
@@ -170,7 +171,10 @@ void VictoryPanel::TwitterDisplayButton() { ShowButton(twitterButtonAnim); }
 void VictoryPanel::GenericShareDisplayButton() { ShowButton(genericShareButtonAnim); }
 
 void VictoryPanel::RequestRewardAd() {
-    // Ads issue: pCS->adMS->myDelegate += EarnedReward; pCS->adMS->ShowRewardedAd().
+    AdManager* ads = pCS ? pCS->adMS : DataHolder::adMS;
+    if (!ads) return;
+    ads->myDelegate.push_back([this] { EarnedReward(); });
+    ads->ShowRewardedAd();
 }
 
 void VictoryPanel::RequestRewardSocial(const std::string& appID) {

@@ -1,3 +1,4 @@
+#include "app/scene/AdScreens.h"
 #include "app/scene/DailyScreens.h"
 #include "app/scene/MainSceneParts.h"
 #include "app/scene/PopupScreens.h"
@@ -290,7 +291,8 @@ void buildPopups(MainSceneParts& parts) {
     auto& pc = host.add<PopupControls>();
     pc.gMS = parts.gMMS;
     parts.pCS = &pc;
-    host.add<AdManager>().pCS = &pc;
+    auto& ads = host.add<AdManager>();
+    ads.pCS = &pc;
 
     Object& lifeObject = parts.managers ? parts.managers->addChild("LifeManager") : host.addChild("LifeManager");
     auto& lives = lifeObject.add<LifeManager>();
@@ -333,6 +335,8 @@ void buildPopups(MainSceneParts& parts) {
     curtainFace.gradient = true;
     curtainFace.gradientColor = Color::rgb(255, 190, 120);
     curtainFace.raycastTarget = true;
+    // Videos and the loading overlays come above every popup.
+    buildAdScreens(parts, host, pc, ads);
 
     PopupAnimatorBuilder builder(host);
     builder.backdrop(backdropAlpha(dimCg), 0.6f)

@@ -53,6 +53,9 @@ struct Context {
     Clipboard* clipboard = nullptr;
     InstalledApps* installedApps = nullptr;
     ShareSheet* shareSheet = nullptr;
+    /// Frames follow the real clock (a window); otherwise they are fixed steps that must give
+    /// the same run every time (headless runs, tests).
+    bool realTime = false;
     Screen screen;
     /// The system language and region, e.g. "el" and "GR" from LANG=el_GR.UTF-8.
     std::string systemLanguage = "en";

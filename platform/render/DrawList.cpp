@@ -30,6 +30,10 @@ bool DrawCommand::operator==(const DrawCommand& o) const {
             return from == o.from && to == o.to && width == o.width && color == o.color;
         case Kind::Text:
             return same(rect, o.rect) && text == o.text && same(style, o.style);
+        case Kind::Image:
+            return same(rect, o.rect) && color == o.color && picture.key == o.picture.key &&
+                   picture.serial == o.picture.serial && picture.width == o.picture.width &&
+                   picture.height == o.picture.height;
     }
     return false;
 }
@@ -96,6 +100,13 @@ void RecordingPainter::text(const Rect& box, std::string_view utf8, const TextSt
     d.style = style;
 }
 
+void RecordingPainter::image(const Rect& r, const PixelImage& picture, Color c) {
+    DrawCommand& d = add(DrawCommand::Kind::Image);
+    d.rect = r;
+    d.picture = picture;
+    d.color = c;
+}
+
 void RecordingPainter::play(const DrawCommand& c, Painter& p) {
     p.setTransform(c.transform);
     p.setAlpha(c.alpha);
@@ -120,6 +131,9 @@ void RecordingPainter::play(const DrawCommand& c, Painter& p) {
             break;
         case DrawCommand::Kind::Text:
             p.text(c.rect, c.text, c.style);
+            break;
+        case DrawCommand::Kind::Image:
+            p.image(c.rect, c.picture, c.color);
             break;
     }
 }

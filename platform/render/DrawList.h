@@ -16,7 +16,8 @@ struct DrawCommand {
         StrokeCircle,
         Gradient,
         Line,
-        Text
+        Text,
+        Image
     };
     Kind kind = Kind::FillRoundedRect;
     GradientDirection direction = GradientDirection::Vertical;
@@ -32,6 +33,8 @@ struct DrawCommand {
     Vec2 from{}, to{};
     std::string text;
     TextStyle style{};
+    /// A picture's pixels stay where they are for the frame; a new picture has a new serial.
+    PixelImage picture{};
 
     bool operator==(const DrawCommand& o) const;
 };
@@ -52,6 +55,7 @@ public:
     void fillGradient(const Rect& r, float radius, Color from, Color to, GradientDirection dir) override;
     void line(Vec2 a, Vec2 b, float width, Color c) override;
     void text(const Rect& box, std::string_view utf8, const TextStyle& style) override;
+    void image(const Rect& r, const PixelImage& picture, Color c) override;
     FontSource* fonts() const override { return fonts_; }
 
     /// Replays a command on another painter, under its recorded transform and alpha.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -42,6 +43,17 @@ struct TextStyle {
     float outlineWidth = 3;
 };
 
+/// A picture in memory: RGBA rows `width * 4` bytes apart. `key` names where it comes from (a
+/// painter keeps one texture per key) and `serial` changes whenever its pixels do, so unchanged
+/// pictures are not uploaded again.
+struct PixelImage {
+    int width = 0;
+    int height = 0;
+    const std::uint8_t* rgba = nullptr;
+    std::uintptr_t key = 0;
+    std::uint64_t serial = 0;
+};
+
 /// The drawing interface of every Graphic. Coordinates are local units, mapped by `transform`
 /// (local -> canvas units); colours are multiplied by `alpha`. Implementations map canvas units
 /// onto their target.
@@ -65,6 +77,8 @@ public:
     virtual void line(Vec2 a, Vec2 b, float width, Color c) = 0;
     /// UTF-8 text laid out in `box` by the style's alignment (and wrapped to its width).
     virtual void text(const Rect& box, std::string_view utf8, const TextStyle& style) = 0;
+    /// A picture stretched over `r`, tinted by `c` (white: as it is).
+    virtual void image(const Rect& r, const PixelImage& picture, Color c) = 0;
 
     /// The fonts the painter measures with; may be null (text is then skipped).
     virtual FontSource* fonts() const = 0;

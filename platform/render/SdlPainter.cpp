@@ -83,6 +83,8 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer, FontSource* fonts) : renderer_(re
 SdlPainter::~SdlPainter() {
     for (auto& [key, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [key, p] : pictures_)
+        if (p.texture) SDL_DestroyTexture(p.texture);
 }
 
 void SdlPainter::beginFrame() {
@@ -91,6 +93,14 @@ void SdlPainter::beginFrame() {
 }
 
 void SdlPainter::endFrame() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.lastUsed + kTextureIdleFrames < frame_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     const bool full = textures_.size() > kMaxTextures;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (full || it->second.lastUsed + kTextureIdleFrames < frame_) {
@@ -322,6 +332,39 @@ void SdlPainter::drawTexture(const CachedText& t, Vec2 topLeft, Vec2 size, Color
     SDL_RenderGeometry(renderer_, t.texture, v, 4, idx, 6);
 }
 
+void SdlPainter::image(const Rect& r, const PixelImage& picture, Color c) {
+    if (!picture.rgba || picture.width <= 0 || picture.height <= 0 || r.w <= 0 || r.h <= 0 || alpha_ <= 0) return;
+    CachedPicture& p = pictures_[picture.key];
+    if (p.texture && (p.width != picture.width || p.height != picture.height)) {
+        SDL_DestroyTexture(p.texture);
+        p = CachedPicture{};
+    }
+    if (!p.texture) {
+        p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                      picture.height);
+        if (!p.texture) return;
+        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+        p.width = picture.width;
+        p.height = picture.height;
+        p.serial = picture.serial + 1;  // forces the first upload
+    }
+    if (p.serial != picture.serial) {
+        SDL_UpdateTexture(p.texture, nullptr, picture.rgba, picture.width * 4);
+        p.serial = picture.serial;
+    }
+    p.lastUsed = frame_;
+    const Affine m = toPixels();
+    const SDL_Color col = toSdl(c, alpha_);
+    const Vec2 q[4] = {m.apply({r.left(), r.top()}), m.apply({r.right(), r.top()}), m.apply({r.right(), r.bottom()}),
+                       m.apply({r.left(), r.bottom()})};
+    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{q[i].x, q[i].y}, col, uv[i]};
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, p.texture, v, 4, idx, 6);
+}
+
 template <class Emit>
 void SdlPainter::layoutText(const Rect& box, std::string_view utf8, const TextStyle& style, Emit emit) {
     if (!fonts_ || utf8.empty() || style.fontSize <= 0 || alpha_ <= 0) return;
@@ -412,6 +455,9 @@ PixelRect SdlPainter::bounds(const DrawCommand& c) {
                 texturePixels(t, topLeft, size, q);
                 for (const Vec2& p : q) add(p);
             });
+            break;
+        case DrawCommand::Kind::Image:
+            addRect(c.rect.left(), c.rect.bottom(), c.rect.right(), c.rect.top(), 0);
             break;
     }
     if (x1 < x0) return {};

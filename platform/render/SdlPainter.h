@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
@@ -57,6 +58,7 @@ public:
     void fillGradient(const Rect& r, float radius, Color from, Color to, GradientDirection dir) override;
     void line(Vec2 a, Vec2 b, float width, Color c) override;
     void text(const Rect& box, std::string_view utf8, const TextStyle& style) override;
+    void image(const Rect& r, const PixelImage& picture, Color c) override;
     FontSource* fonts() const override { return fonts_; }
 
     /// The pixels a command can touch on the target (feathered edges included), under the
@@ -72,6 +74,12 @@ private:
         unsigned long long lastUsed = 0;
     };
     using TextKey = std::tuple<std::string, bool, int, int>;
+    struct CachedPicture {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::uint64_t serial = 0;
+        unsigned long long lastUsed = 0;
+    };
 
     Affine toPixels() const { return canvasToTarget_ * transform_; }
     float pixelScale() const;
@@ -92,6 +100,7 @@ private:
     Affine canvasToTarget_{};
     TextLayout layout_;
     std::map<TextKey, CachedText> textures_;
+    std::map<std::uintptr_t, CachedPicture> pictures_;
     unsigned long long frame_ = 0;
 };
 

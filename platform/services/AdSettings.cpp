@@ -43,10 +43,16 @@ AdSettings AdSettings::fromJson(const std::string& text) {
 
 AdSettings AdSettings::load(const std::string& dataDir) {
     std::string path;
-    if (const char* env = std::getenv("QUORVEL_ADS"); env && *env)
+    if (const char* env = std::getenv("QUORVEL_ADS"); env && *env) {
+        if (env[0] == '{') {
+            AdSettings s = fromJson(env);
+            if (!s.problem.empty()) s.problem = "QUORVEL_ADS: " + s.problem;
+            return s;
+        }
         path = env;
-    else if (!dataDir.empty())
+    } else if (!dataDir.empty()) {
         path = dataDir + "/ads.json";
+    }
     if (path.empty()) return {};
     std::ifstream in(path);
     if (!in) {

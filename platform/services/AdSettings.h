@@ -7,7 +7,7 @@ namespace qv {
 
 /// How the advertising service behaves, from a settings file (`ads.json` in the data dir, or
 /// the file named by QUORVEL_ADS). Every field has a default; a file that cannot be read or
-/// parsed leaves the defaults and says why in `problem`.
+/// parsed leaves the defaults and says why in `problem`. The file, or QUORVEL_ADS:
 ///
 ///     { "provider": "house",            // "house" (offline, the default) or "vast"
 ///       "vastUrl": "https://ads.example/vast?placement={placement}",
@@ -36,7 +36,8 @@ struct AdSettings {
     bool useVast() const { return provider == "vast" && !vastUrl.empty(); }
 
     static AdSettings fromJson(const std::string& text);
-    /// QUORVEL_ADS (a path) wins over `dataDir`/ads.json; neither present: the defaults.
+    /// QUORVEL_ADS (a path, or the settings themselves when it starts with "{") wins over
+    /// `dataDir`/ads.json; neither present: the defaults.
     static AdSettings load(const std::string& dataDir);
 };
 

@@ -31,8 +31,8 @@ public:
     void update(double seconds) override { timers_.advance(seconds); }
     const AdCreative* showing() const override { return showing_ ? &*showing_ : nullptr; }
 
-    /// The banner text the strip shows.
-    static constexpr const char* kBannerText = "Quorvel";
+    /// The banner text the strip shows: the maker's other word game.
+    static constexpr const char* kBannerText = "Mintavel \u2605 word game";
 
 private:
     AdSettings settings_;

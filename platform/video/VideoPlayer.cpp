@@ -276,7 +276,9 @@ void VideoPlayer::update(double seconds) {
     if (decoder_ && awaitingPrepare_) {
         bool ready = false, failed = false;
         {
-            std::lock_guard lock(decoder_->m);
+            std::unique_lock lock(decoder_->m);
+            // A fixed-step run starts the clip on the frame after it was asked for, every time.
+            if (waitForPictures_) decoder_->cv.wait(lock, [this] { return decoder_->opened || decoder_->failed; });
             ready = decoder_->opened;
             failed = decoder_->failed;
             if (ready || failed) {

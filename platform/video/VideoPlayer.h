@@ -53,9 +53,10 @@ public:
     /// delivers the prepared event.
     void update(double seconds);
 
-    /// With `wait` set, `update` waits for the decoder when it is behind, so a picture is never
-    /// skipped (fixed-step runs stay the same from run to run); without it a late picture is
-    /// shown late and the clock runs on (a window's real time).
+    /// With `wait` set, `update` waits for the decoder when it is behind (and for the first
+    /// picture of a clip being prepared), so a picture is never skipped and fixed-step runs stay
+    /// the same from run to run; without it a late picture is shown late and the clock runs on
+    /// (a window's real time).
     void setWaitForPictures(bool wait) { waitForPictures_ = wait; }
 
     /// Seconds, from the container (0 before it is prepared).

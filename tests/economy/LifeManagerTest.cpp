@@ -3,6 +3,7 @@
 #include "economy/LifeManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Label.h"
+#include "services/AdManager.h"
 #include "state/DataHolder.h"
 #include "support/PopupSceneFixture.h"
 
@@ -127,16 +128,23 @@ TEST_F(LifeManagerTest, TheAdRewardFillsTheLivesSavesAndClosesThePopup) {
     EXPECT_EQ(lm().topLivesTotalTMP->text, "20");
 }
 
-TEST_F(LifeManagerTest, AskingForTheAdWithoutAnAdServiceRegistersNothingToReopen) {
+// No video is ready: the player is told so, nothing is paid, and closing the message brings the
+// lives popup back.
+TEST_F(LifeManagerTest, AskingForTheAdWithNoVideoReadySaysSoAndLeadsBackToTheLives) {
+    light().lives = 0;
     pc().TriggerGetLives();
     frames(30);
     played();
     press("AdForLives");
-    EXPECT_EQ(played(), std::vector<std::string>{"0@1"});
-    EXPECT_EQ(DataHolder::onFailTarget, "");
-    pc().TrigClose();
     frames(30);
-    EXPECT_FALSE(pc().isPopupOpen);
+    EXPECT_EQ(played(), (std::vector<std::string>{"0@1", "0@1"}));  // the click, the message
+    EXPECT_EQ(pc().currentPopup(), "Generic");
+    EXPECT_EQ(DataHolder::onFailTarget, "TriggerGetLives");
+    EXPECT_TRUE(DataHolder::adMS->myDelegate.empty());
+    pc().TrigClose();
+    frames(40);
+    EXPECT_EQ(pc().currentPopup(), "GetLives");
+    EXPECT_EQ(light().lives, 0);
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(LevelExitsTest, AfterTheLastLevelNextShowsTheClosingMessageInTheCurrentLa
         if (greek) {
             EXPECT_EQ(pc().genericButtonAnim->object().getInChildren<Label>()->text, text(TextId::MoreGames));
             press("ActionGeneric");
-            EXPECT_EQ(urls.opened, std::vector<std::string>{pc().store.developerPageLink()});
+            EXPECT_EQ(urls.opened, std::vector<std::string>{pc().store.webLink(pc().store.developerPageLink())});
         }
         pc().TrigClose();
         frames(40);

@@ -283,7 +283,7 @@ TEST_F(PopupControlsTest, RatingPromptAnsweredYesTwiceOpensTheStorePage) {
 
     press("ActionGenericYES");
     EXPECT_FALSE(pc().isPopupOpen);
-    EXPECT_EQ(urls.opened, Strings{"market://details?id=" + pc().store.packageId});
+    EXPECT_EQ(urls.opened, Strings{pc().store.webLink("market://details?id=" + pc().store.packageId)});
     frames(30);
     EXPECT_FALSE(shown(pc().genericYesButtonAnim));
     pc().ShowRating();  // step 3 and on: nothing
@@ -347,8 +347,10 @@ TEST_F(PopupControlsTest, LinksOpenTheirAddressesAndLeavingQuits) {
     const std::pair<void (PopupControls::*)(), std::string> links[] = {
         {&PopupControls::ActionVisitSitePP, pc().store.webPage},
         {&PopupControls::ActionVisitSiteTermsOfUse, pc().store.webPage},
-        {&PopupControls::ActionGoToBramblerooGamesStore, "market://developer?id=Brambleroo+Games"},
-        {&PopupControls::RedirectToGameStore, "market://details?id=" + pc().store.packageId},
+        // The desktop opens store links as the store's web pages.
+        {&PopupControls::ActionGoToBramblerooGamesStore,
+         "https://play.google.com/store/apps/developer?id=Brambleroo+Games"},
+        {&PopupControls::RedirectToGameStore, "https://play.google.com/store/apps/details?id=" + pc().store.packageId},
     };
     for (const auto& [op, url] : links) {
         urls.opened.clear();

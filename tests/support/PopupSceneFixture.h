@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/io/Resources.h"
+#include "platform/services/Reachability.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/EventSystem.h"
 #include "popups/PopupControls.h"
@@ -34,6 +35,7 @@ protected:
         ctx.input = &input;
         ctx.urls = &urls;
         ctx.resources = &resources;
+        ctx.reachability = &network;
         DataHolder::translationData = Translation::fromJsonText(*resources.loadText("Translations/EN"));
         engine = std::make_unique<Engine>(ctx);
         engine->registerScene("MainMenu", [this](Context& c) { return build(c); });
@@ -94,6 +96,7 @@ protected:
     std::unique_ptr<AudioOut> audio;
     Input input;
     RecordingUrlOpener urls;
+    FixedReachability network{true};
     Resources resources;
     std::unique_ptr<Engine> engine;
     MainSceneParts parts;
