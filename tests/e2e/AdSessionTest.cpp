@@ -20,8 +20,8 @@ nlohmann::json play(const fs::path& dataDir, const fs::path& script, int frames,
     const fs::path report = dataDir.parent_path() / ("report-" + std::to_string(frames) + ".json");
     const std::string cmd = env + " QUORVEL_ADS='{\"loadSeconds\":0.5}' '" + kGame.string() +
                             "' --headless --seed 5 --now 2024-05-01T10:00:00 --data-dir '" + dataDir.string() +
-                            "' --script '" + script.string() + "' --frames " + std::to_string(frames) +
-                            " --report '" + report.string() + "' > /dev/null 2>&1";
+                            "' --script '" + script.string() + "' --frames " + std::to_string(frames) + " --report '" +
+                            report.string() + "' > /dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
     return nlohmann::json::parse(readFile(report), nullptr, false);
@@ -76,9 +76,9 @@ TEST(AdSessionTest, CoinsForAVideoWatchedToTheEndLandInTheSave) {
     prepare(data, 100);
     const std::string none = "QUORVEL_OFFLINE=1 QUORVEL_ADS='{\"fill\":{\"rewardedVideo\":false}}'";
     const fs::path report = dir.path() / "offline.json";
-    const std::string cmd = none + " '" + kGame.string() + "' --headless --seed 5 --now 2024-05-01T10:00:00 --data-dir '" +
-                            data.string() + "' --script '" + offline.string() + "' --frames 300 --report '" +
-                            report.string() + "' > /dev/null 2>&1";
+    const std::string cmd =
+        none + " '" + kGame.string() + "' --headless --seed 5 --now 2024-05-01T10:00:00 --data-dir '" + data.string() +
+        "' --script '" + offline.string() + "' --frames 300 --report '" + report.string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const nlohmann::json off = nlohmann::json::parse(readFile(report));
     EXPECT_EQ(off["popup"], "Generic");
