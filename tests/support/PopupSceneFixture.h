@@ -35,7 +35,7 @@ protected:
         ctx.input = &input;
         ctx.urls = &urls;
         ctx.resources = &resources;
-        ctx.reachability = &network;
+        if (!ctx.reachability) ctx.reachability = &network;
         DataHolder::translationData = Translation::fromJsonText(*resources.loadText("Translations/EN"));
         engine = std::make_unique<Engine>(ctx);
         engine->registerScene("MainMenu", [this](Context& c) { return build(c); });
