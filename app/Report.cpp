@@ -29,9 +29,9 @@
 #include "popups/LoadingEffect.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
-#include "services/AudioManagerPersistant.h"
 #include "services/AdManager.h"
 #include "services/AdScreen.h"
+#include "services/AudioManagerPersistant.h"
 #include "services/CustomAdManager.h"
 #include "state/DataHolder.h"
 

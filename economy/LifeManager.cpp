@@ -8,9 +8,9 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Label.h"
 #include "popups/PopupControls.h"
+#include "services/AdManager.h"
 #include "services/AudioManagerPersistant.h"
 #include "services/GameSounds.h"
-#include "services/AdManager.h"
 #include "state/DataHolder.h"
 
 namespace qv {

@@ -28,8 +28,8 @@
 #include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
-#include "services/GameServicesInit.h"
 #include "services/AdManager.h"
+#include "services/GameServicesInit.h"
 #include "state/DataHolder.h"
 #include "state/Texts.h"
 

@@ -14,9 +14,9 @@
 #include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
+#include "services/AdManager.h"
 #include "services/AudioManagerPersistant.h"
 #include "services/GameSounds.h"
-#include "services/AdManager.h"
 #include "state/DataHolder.h"
 #include "state/Texts.h"
 

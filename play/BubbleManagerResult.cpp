@@ -13,9 +13,9 @@
 #include "play/TutorialManager.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
+#include "services/AdManager.h"
 #include "services/GameServicesInit.h"
 #include "services/GameSounds.h"
-#include "services/AdManager.h"
 #include "state/DataHolder.h"
 #include "state/SaveRanges.h"
 

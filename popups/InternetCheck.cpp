@@ -49,7 +49,9 @@ Routine InternetCheck::Probe() {
 }
 
 void InternetCheck::ShowNoNetwork() {
-    if (pCS) pCS->TriggerGeneric(Text(TextId::ConnectionProblem), Text(TextId::CheckConnection), Sound::Click, false, true, true, "");
+    if (pCS)
+        pCS->TriggerGeneric(Text(TextId::ConnectionProblem), Text(TextId::CheckConnection), Sound::Click, false, true,
+                            true, "");
 }
 
 }  // namespace qv

@@ -14,8 +14,8 @@
 #include "play/BubbleManager.h"
 #include "play/TutorialManager.h"
 #include "popups/VictoryPanel.h"
-#include "services/GameSounds.h"
 #include "services/AdManager.h"
+#include "services/GameSounds.h"
 #include "state/DataHolder.h"
 #include "state/Texts.h"
 

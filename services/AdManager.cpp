@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "services/AudioManagerPersistant.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Context.h"
 #include "platform/core/Object.h"
@@ -15,6 +14,7 @@
 #include "platform/services/VastAdService.h"
 #include "popups/LoadingEffect.h"
 #include "popups/PopupControls.h"
+#include "services/AudioManagerPersistant.h"
 #include "services/CustomAdManager.h"
 #include "state/DataHolder.h"
 #include "state/Texts.h"
