@@ -25,8 +25,10 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	$(BUILD)/bin/quorvel $(ARGS)
+# The build's output goes to $(BUILD)/build.log and is shown only when the build fails.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quorvel >$(BUILD)/build.log 2>&1 || { cat $(BUILD)/build.log; exit 1; }
+	@$(BUILD)/bin/quorvel $(ARGS)
 
 san-configure: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" \

@@ -59,10 +59,7 @@ PopupControls::PopupControls() : cachedAnimClose(Animator::stringToHash("Close")
     bind("DelayedCloseAcceptOneShotPP", [this] { DelayedCloseAcceptOneShotPP(); });
 }
 
-void PopupControls::OnCreate() {
-    anim = object().get<Animator>();
-    // The loading overlays and the connectivity check sit on this object too (loading issue).
-}
+void PopupControls::OnCreate() { anim = object().get<Animator>(); }
 
 // --- opening -------------------------------------------------------------------------------------
 

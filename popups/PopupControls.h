@@ -56,7 +56,7 @@ public:
     Animator* genericNoButtonAnim = nullptr;
     /// Step of the rating prompt reached in this run (not saved).
     int ratingSteps = 0;
-    /// The advertising component; it stores itself here on its creation (ads issue).
+    /// The advertising component; it stores itself here on its creation.
     AdManager* adMS = nullptr;
     LoadingEffect* lDS = nullptr;
     LoadingEffect* miniLDS = nullptr;

@@ -220,8 +220,7 @@ GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, Lif
     return out;
 }
 
-/// A popup whose content comes with its own issue (shops, missions, prize wheel, feedback...):
-/// its card, title and a line under it, and a way out.
+/// A plain popup: its card, title and a line under it, and a way out.
 Card buildPlain(Markers& items, Object& host, PopupControls& pc, const std::string& name, TextId titleId,
                 TextId lineId) {
     Card c = card(items, host, name, {860, 900}, titleId, [&pc] { pc.TrigClose(); });

@@ -97,8 +97,8 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
     panel.missionSprites = {Color::rgb(92, 196, 106), Color::rgb(80, 160, 230), Color::rgb(255, 176, 40),
                             Color::rgb(220, 96, 180)};
 
-    // Reward buttons, brought in by the panel; the share flows come with the sharing issue, so
-    // only the ad button is wired (it comes in only when an ad is ready).
+    // Reward buttons, brought in by the panel: the video button here (it comes in only when a
+    // video is ready), the share buttons with the sharing screens.
     Animator& ad = hiddenButton(items, content, "RequestRewardAd", TextId::VideoForCoins, {0, -355}, kBlue);
     ad.object().get<Button>()->onClick.add([&panel] { panel.RequestRewardAd(); });
     panel.adButtonAnim = &ad;

@@ -24,23 +24,34 @@ float reportedAngle(float degrees) {
     return a >= 360.f ? 0.f : a;
 }
 
-Vec3 toVec3(Vec2 v) { return {v.x, v.y, 0}; }
-
 }  // namespace
+
+template <class T>
+T Lerpable::Leg<T>::next(const T& current, float dt, float speed, bool linear) {
+    if (!linear) return lerp(current, target, dt * speed);
+    percent += dt * speed;
+    return lerp(from, target, percent);
+}
+
+template <class T>
+bool Lerpable::Leg<T>::turn(const T& a, const T& b, bool pingPong) {
+    if (!pingPong) return false;
+    if (towardsA)
+        begin(a, b);
+    else
+        begin(b, a);
+    towardsA = !towardsA;
+    percent = 0;
+    return true;
+}
 
 void Lerpable::OnCreate() {
     rectangle = &object();
-    movementTarget = movementB;
-    movementLinearAntiTarget = toVec3(movementA);
-    rotationTarget = rotationB;
-    rotationLinearAntiTarget = rotationA;
-    scaleTarget = scaleB;
-    scaleLinearAntiTarget = scaleA;
+    move_.begin(movementA, movementB);
+    rotate_.begin(rotationA, rotationB);
+    scale_.begin(scaleA, scaleB);
     cg = object().get<AlphaGroup>();
-    if (cg) {
-        cgTarget = cgB;
-        cgLinearAntiTarget = cgA;
-    }
+    if (cg) alpha_.begin(cgA, cgB);
 }
 
 void Lerpable::CustomUpdate() {
@@ -54,115 +65,40 @@ void Lerpable::CustomUpdate() {
 }
 
 void Lerpable::StepMove(float dt) {
-    const Vec2 current = rectangle->anchoredPosition();
-    Vec2 next;
-    if (movementLinear) {
-        movementLinearPercent += dt * movementSpeed;
-        next = lerp(movementLinearAntiTarget.xy(), movementTarget, movementLinearPercent);
-    } else {
-        next = lerp(current, movementTarget, dt * movementSpeed);
-    }
+    const Vec2 next = move_.next(rectangle->anchoredPosition(), dt, movementSpeed, movementLinear);
     rectangle->setAnchoredPosition(next);
-
     const float threshold = movementLinear ? kMoveLinearThreshold : kMoveThreshold;
-    if ((next - movementTarget).length() >= threshold) return;
-    if (offScreenRepeat) {
+    if ((next - move_.target).length() >= threshold) return;
+    if (offScreenRepeat)
         rectangle->setAnchoredPosition(movementA);
-    } else if (movementPingPong) {
-        if (movingTowardsA) {
-            movementTarget = movementB;
-            movementLinearAntiTarget = toVec3(movementA);
-        } else {
-            movementTarget = movementA;
-            movementLinearAntiTarget = toVec3(movementB);
-        }
-        movingTowardsA = !movingTowardsA;
-        movementLinearPercent = 0;
-    } else {
-        moveLerp = false;
-    }
+    else
+        moveLerp = move_.turn(movementA, movementB, movementPingPong);
 }
 
 void Lerpable::StepRotate(float dt) {
-    float next;
-    if (rotationLinear) {
-        rotationLinearPercent += dt * rotationSpeed;
-        next = lerp(rotationLinearAntiTarget, rotationTarget, rotationLinearPercent);
-    } else {
-        // Smoothed: from the angle as reported (0..360), so a negative target is approached
-        // from the reported side; the arrival rule below accepts target + 360.
-        next = lerp(reportedAngle(rectangle->localEuler.z), rotationTarget, dt * rotationSpeed);
-    }
+    // Smoothed: from the angle as reported (0..360), so a negative target is approached from the
+    // reported side; the arrival rule below accepts target + 360.
+    const float next = rotate_.next(reportedAngle(rectangle->localEuler.z), dt, rotationSpeed, rotationLinear);
     rectangle->localEuler.z = next;
-
     const float z = reportedAngle(next);
     const float threshold = rotationLinear ? kRotateLinearThreshold : kRotateThreshold;
-    if (std::abs(z - rotationTarget) >= threshold && std::abs(rotationTarget + 360.f - z) >= threshold) return;
-    if (rotationPingPong) {
-        if (rotatingTowardsA) {
-            rotationTarget = rotationB;
-            rotationLinearAntiTarget = rotationA;
-        } else {
-            rotationTarget = rotationA;
-            rotationLinearAntiTarget = rotationB;
-        }
-        rotatingTowardsA = !rotatingTowardsA;
-        rotationLinearPercent = 0;
-    } else {
-        rotateLerp = false;
-    }
+    const float target = rotate_.target;
+    if (std::abs(z - target) >= threshold && std::abs(target + 360.f - z) >= threshold) return;
+    rotateLerp = rotate_.turn(rotationA, rotationB, rotationPingPong);
 }
 
 void Lerpable::StepScale(float dt) {
-    Vec3 next;
-    if (scaleLinear) {
-        scaleLinearPercent += dt * scaleSpeed;
-        next = lerp(scaleLinearAntiTarget, scaleTarget, scaleLinearPercent);
-    } else {
-        next = lerp(rectangle->localScale, scaleTarget, dt * scaleSpeed);
-    }
+    const Vec3 next = scale_.next(rectangle->localScale, dt, scaleSpeed, scaleLinear);
     rectangle->localScale = next;
-
-    if ((next - scaleTarget).length() >= kScaleThreshold) return;
-    if (scalePingPong) {
-        if (scalingTowardsA) {
-            scaleTarget = scaleB;
-            scaleLinearAntiTarget = scaleA;
-        } else {
-            scaleTarget = scaleA;
-            scaleLinearAntiTarget = scaleB;
-        }
-        scalingTowardsA = !scalingTowardsA;
-        scaleLinearPercent = 0;
-    } else {
-        scaleLerp = false;
-    }
+    if ((next - scale_.target).length() >= kScaleThreshold) return;
+    scaleLerp = scale_.turn(scaleA, scaleB, scalePingPong);
 }
 
 void Lerpable::StepAlpha(float dt) {
-    float next;
-    if (cgLinear) {
-        cgLinearPercent += dt * cgSpeed;
-        next = lerp(cgLinearAntiTarget, cgTarget, cgLinearPercent);
-    } else {
-        next = lerp(cg->alpha, cgTarget, dt * cgSpeed);
-    }
+    const float next = alpha_.next(cg->alpha, dt, cgSpeed, cgLinear);
     cg->alpha = next;
-
-    if (std::abs(next - cgTarget) >= kAlphaThreshold) return;
-    if (cgPingPong) {
-        if (cgTowardsA) {
-            cgTarget = cgB;
-            cgLinearAntiTarget = cgA;
-        } else {
-            cgTarget = cgA;
-            cgLinearAntiTarget = cgB;
-        }
-        cgTowardsA = !cgTowardsA;
-        cgLinearPercent = 0;
-    } else {
-        cgLerp = false;
-    }
+    if (std::abs(next - alpha_.target) >= kAlphaThreshold) return;
+    cgLerp = alpha_.turn(cgA, cgB, cgPingPong);
 }
 
 }  // namespace qv

@@ -57,6 +57,27 @@ public:
     void CustomUpdate();
 
 private:
+    /// The running leg of one channel: where it heads, where a linear leg started and how far
+    /// it has come, and which end it heads for.
+    template <class T>
+    struct Leg {
+        T target{};
+        T from{};
+        float percent = 0;
+        bool towardsA = false;
+
+        void begin(const T& a, const T& b) {
+            from = a;
+            target = b;
+        }
+        /// The next value: a share dt × speed of the remaining way (smoothed), or dt × speed more
+        /// of the whole leg (linear).
+        T next(const T& current, float dt, float speed, bool linear);
+        /// At the end of a leg: turns round and returns true when the channel bounces; false
+        /// when it stops there.
+        bool turn(const T& a, const T& b, bool pingPong);
+    };
+
     void StepMove(float dt);
     void StepRotate(float dt);
     void StepScale(float dt);
@@ -65,25 +86,10 @@ private:
     Object* rectangle = nullptr;
     AlphaGroup* cg = nullptr;
 
-    Vec2 movementTarget{};
-    Vec3 movementLinearAntiTarget{};  // z stays 0
-    float movementLinearPercent = 0;
-    bool movingTowardsA = false;
-
-    float rotationTarget = 0;
-    float rotationLinearAntiTarget = 0;
-    float rotationLinearPercent = 0;
-    bool rotatingTowardsA = false;
-
-    Vec3 scaleTarget{};
-    Vec3 scaleLinearAntiTarget{};
-    float scaleLinearPercent = 0;
-    bool scalingTowardsA = false;
-
-    float cgTarget = 0;
-    float cgLinearAntiTarget = 0;
-    float cgLinearPercent = 0;
-    bool cgTowardsA = false;
+    Leg<Vec2> move_;
+    Leg<float> rotate_;
+    Leg<Vec3> scale_;
+    Leg<float> alpha_;
 };
 
 }  // namespace qv

@@ -90,6 +90,24 @@ TEST_F(VictoryPanelTest, TheHoldComesBeforeTheFirstCountUpOnlyAndTheCountEndsAtO
     EXPECT_EQ(coins(), "10");
 }
 
+// Frame by frame, the coin label shows the share of the second gone by times the coins, rounded
+// to the nearest whole coin: 24 coins over 60 frames are 0.4 coin a frame.
+TEST_F(VictoryPanelTest, TheCoinsCountUpFrameByFrameToTheNearestWholeCoin) {
+    win(3, 10, 24);
+    count(13);  // the hold
+    const char* expected[] = {"", "1", "1", "2", "2", "2", "3", "3", "4", "4", "4", "5"};
+    for (size_t k = 0; k < std::size(expected); ++k) {
+        count(1);
+        EXPECT_EQ(coins(), expected[k]) << "counting frame " << k + 1;
+    }
+    count(58 - static_cast<int>(std::size(expected)));
+    EXPECT_EQ(coins(), "23") << "frame 58: 23.2";
+    count(1);
+    EXPECT_EQ(coins(), "24") << "frame 59: 23.6";
+    count(30);
+    EXPECT_EQ(coins(), "24");
+}
+
 TEST_F(VictoryPanelTest, JumpingToTheEndShowsBothEndValuesAtOnce) {
     win(3, 75, 12);
     count(20);
@@ -118,7 +136,7 @@ TEST_F(VictoryPanelTest, StarsAreTintedInForTheStarsEarnedAndOtherValuesChangeNo
 }
 
 TEST_F(VictoryPanelTest, RewardButtonsComeAfterASecondTheAdOnlyWhenOneIsReady) {
-    // The share button is the sharing issue's to place; here one stands in for it.
+    // A plain share button stands in for the one the scene places.
     Object& share = parts.popupCanvas->addChild("ShareNoReward");
     vp().shareButtonAnim = &AnimatorPresets::entryExit(share);
     for (bool ready : {false, true}) {
