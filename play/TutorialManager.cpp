@@ -103,7 +103,7 @@ void TutorialManager::AttemptDisplayTutorial(Object* handParent) {
     }
     switch (tutorialActions) {
         case 0:
-            if (descr) descr->text = Text(TEXT_STEP1) + Text(TEXT_PIECE1) + "'";
+            if (descr) descr->text = Text(TEXT_STEP1) + Text(TEXT_PIECE1) + Text(TextId::TutorialPieceClose);
             bringToFront(handParent);
             bringToFront(instructionPanel());
             if (handParent) pointHand(*handParent);
@@ -114,7 +114,9 @@ void TutorialManager::AttemptDisplayTutorial(Object* handParent) {
             if (gameAnimator) gameAnimator->setTrigger("TutorialEntry");
             break;
         case 1:
-            if (descr) descr->text = Text(TEXT_STEP2) + Text(TEXT_PIECE2) + "'" + Text(TEXT_STEP2_END);
+            if (descr)
+                descr->text =
+                    Text(TEXT_STEP2) + Text(TEXT_PIECE2) + Text(TextId::TutorialPieceClose) + Text(TEXT_STEP2_END);
             bringToFront(handParent);
             if (handParent) pointHand(*handParent);
             tutorialActions = 2;

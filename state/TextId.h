@@ -216,10 +216,12 @@ enum class TextId : int {
     PictureSaved = 205,
     NoNotificationService = 206,
     TestStore = 207,
+    /// Closes a tutorial piece after 116 and 118 ("'"; Greek "»" after the "«" of 115 and 117).
+    TutorialPieceClose = 208,
 };
 
 /// Elements in each text table.
-inline constexpr int kTextCount = 208;
+inline constexpr int kTextCount = 209;
 
 /// The title of world `world` (0 to 4) of the level map.
 constexpr TextId worldTitle(int world) { return static_cast<TextId>(static_cast<int>(TextId::WorldTitle1) + world); }

@@ -46,7 +46,7 @@ struct Subject {
 };
 
 /// A small content folder that meets every rule: 50 pages of 20 subjects per language, the
-/// tutorial's first level, and two 127-element text tables.
+/// tutorial's first level, and two 209-element text tables.
 struct Fixture {
     std::map<std::string, std::vector<Subject>> levels;  // language -> 1000 subjects
     std::map<std::string, std::vector<std::string>> tables;
@@ -66,7 +66,7 @@ struct Fixture {
         levels["GR"][0] = {"Η φύση", {"νερό", "γη", "δέντρο", "βουνό"}};
         for (const char* lang : {"EN", "GR"}) {
             auto& t = tables[lang];
-            for (int i = 0; i < 127; ++i) t.push_back(std::string(lang) + std::to_string(i));
+            for (int i = 0; i < 209; ++i) t.push_back(std::string(lang) + std::to_string(i));
         }
         auto& te = tables["EN"];
         te[115] = "Tap '", te[116] = "fi", te[117] = "Now tap '", te[118] = "sh", te[120] = "cat";
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                            },
                            "element 76: \"Please check your connection."},
                 BrokenCase{"TablesDiffer", [](Fixture& f) { f.tables["GR"].push_back("Επιπλέον"); },
-                           "the text tables differ in length (EN 127, GR 128)"},
+                           "the text tables differ in length (EN 209, GR 210)"},
                 BrokenCase{"EmptyText", [](Fixture& f) { f.tables["EN"][50] = " "; },
                            "Translations/EN.json element 50: is empty"},
                 BrokenCase{
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
                         f.tables["EN"].resize(100);
                         f.tables["GR"].resize(100);
                     },
-                    "Translations/GR.json: has 100 elements; the game needs elements 100-109, 111-113, 115-124, 126"}),
+                    "Translations/GR.json: has 100 elements; the game needs elements 100-109, 111-113, 115-124, 126, 208"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ContentCheckTest, ExceptionWithAReasonAcceptsAWord) {

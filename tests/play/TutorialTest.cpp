@@ -65,9 +65,10 @@ TEST_F(TutorialTest, TheFirstLevelLeadsBallByBallInThreeStepsInBothLanguages) {
             TextId piece;
             std::string instruction;
         } steps[] = {
-            {TutorialManager::TEXT_PIECE1, t(TextId::TutorialStep1) + t(TextId::TutorialPiece1) + "'"},
-            {TutorialManager::TEXT_PIECE2,
-             t(TextId::TutorialStep2) + t(TextId::TutorialPiece2) + "'" + t(TextId::TutorialStep2End)},
+            {TutorialManager::TEXT_PIECE1,
+             t(TextId::TutorialStep1) + t(TextId::TutorialPiece1) + t(TextId::TutorialPieceClose)},
+            {TutorialManager::TEXT_PIECE2, t(TextId::TutorialStep2) + t(TextId::TutorialPiece2) +
+                                               t(TextId::TutorialPieceClose) + t(TextId::TutorialStep2End)},
             {TutorialManager::TEXT_PIECE3, t(TextId::TutorialStep3)},
         };
         for (int i = 0; i < 3; ++i) {
@@ -255,7 +256,7 @@ TEST_F(TutorialTest, LeavingMidTutorialResetsItAndTheNextStartBeginsAtStepOne) {
     frames(30);
 
     startFirstLevel();
-    EXPECT_EQ(tMS->descr->text, t(TextId::TutorialStep1) + t(TextId::TutorialPiece1) + "'");
+    EXPECT_EQ(tMS->descr->text, t(TextId::TutorialStep1) + t(TextId::TutorialPiece1) + t(TextId::TutorialPieceClose));
     EXPECT_EQ(handBall(), &must(t(TextId::TutorialPiece1)));
     tap(t(TextId::TutorialPiece1));  // the filter expects the first piece again
     EXPECT_EQ(bMS->selectedBubbles.size(), 1u);

@@ -78,6 +78,7 @@ const std::vector<int>& requiredTextElements() {
         span(111, 113);
         span(115, 124);
         span(126, 126);
+        span(208, 208);  // the mark closing a tutorial piece
         return e;
     }();
     return elements;
