@@ -151,6 +151,12 @@ void Game::applyEvent(const ScriptEvent& e) {
         case ScriptEvent::Kind::Key:
             input_->keyPressed(e.key);
             break;
+        case ScriptEvent::Kind::Type:
+            input_->keyboardText(e.text);
+            break;
+        case ScriptEvent::Kind::Erase:
+            input_->keyboardBackspace();
+            break;
         case ScriptEvent::Kind::Move:
             input_->pointerMoved(toCanvas(e.position));
             break;

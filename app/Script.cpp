@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/Options.h"
+#include "platform/text/Text.h"
 
 namespace qv {
 
@@ -71,10 +72,12 @@ ScriptResult parseScript(const std::string& text, const std::string& fileName) {
         } else if (verb == "key") {
             e.kind = ScriptEvent::Kind::Back;
             if (!(words >> a)) return fail("key needs a key name");
-            if (a != "back") {
+            if (a == "backspace") {
+                e.kind = ScriptEvent::Kind::Erase;
+            } else if (a != "back") {
                 e.kind = ScriptEvent::Kind::Key;
                 if (!keyFromName(a, e.key))
-                    return fail("unknown key '" + a + "' (back, space, return, tab, left, right, up, down)");
+                    return fail("unknown key '" + a + "' (back, backspace, space, return, tab, left, right, up, down)");
             }
         } else if (verb == "pause") {
             e.kind = ScriptEvent::Kind::Pause;
@@ -86,10 +89,18 @@ ScriptResult parseScript(const std::string& text, const std::string& fileName) {
             std::getline(words, rest);
             const size_t start = rest.find_first_not_of(' ');
             e.text = start == std::string::npos ? "" : rest.substr(start);
+        } else if (verb == "type") {
+            e.kind = ScriptEvent::Kind::Type;
+            std::getline(words, rest);
+            const size_t start = rest.find_first_not_of(' ');
+            if (start == std::string::npos) return fail("type needs a string");
+            e.text = rest.substr(start);
+            if (!text::isValidUtf8(e.text)) return fail("type needs UTF-8 text");
         } else {
             return fail("unknown event '" + verb + "'");
         }
-        if (e.kind != ScriptEvent::Kind::Text && (words >> rest)) return fail("unexpected text after the event");
+        if (e.kind != ScriptEvent::Kind::Text && e.kind != ScriptEvent::Kind::Type && (words >> rest))
+            return fail("unexpected text after the event");
         r.events.push_back(std::move(e));
     }
     std::stable_sort(r.events.begin(), r.events.end(),

@@ -10,10 +10,12 @@ namespace qv {
 
 /// One line of an input script: `FRAME tap X Y`, `FRAME move X Y` (the pointer moves, no
 /// press), `FRAME press NAME`, `FRAME key back`, `FRAME key space` (and return, tab, left,
-/// right, up, down), `FRAME pause`, `FRAME resume`, `FRAME text NAME STRING`. Positions are canvas units with the
+/// right, up, down), `FRAME key backspace` (a keyboard erasure), `FRAME pause`, `FRAME resume`,
+/// `FRAME text NAME STRING`, `FRAME type STRING` (UTF-8 typed on the keyboard, as the window's
+/// text input gives it). Positions are canvas units with the
 /// origin at the top-left corner and y growing downwards, as in a screenshot.
 struct ScriptEvent {
-    enum class Kind { Tap, Press, Back, Pause, Resume, Text, Move, Key };
+    enum class Kind { Tap, Press, Back, Pause, Resume, Text, Move, Key, Type, Erase };
     long long frame = 0;
     Kind kind = Kind::Tap;
     Vec2 position{};

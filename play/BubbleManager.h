@@ -137,6 +137,13 @@ public:
     void ClearHighlights(bool completedWord);
     /// Takes the last selected ball back.
     void Backspace();
+    /// Keyboard play: the keyboard edits of a frame (typed letters pick balls, Backspace takes
+    /// back, Tab moves the last pick to an equal ball). The play loop calls it each frame.
+    void HandleTyping(const class Input& input);
+    /// The balls the partly typed piece could still become (highlighted faintly).
+    const std::vector<BubbleItem*>& typedMatches() const { return typedMatches_; }
+    /// The typed letters of the current selection, folded, and its partly typed end.
+    const std::u16string& typedText() const { return typed_; }
     /// A help without charges: the game pauses under the in-level ability shop.
     void InGameCandyShopActivation();
     /// Pauses the running level (the pause button and the back key).
@@ -172,6 +179,13 @@ private:
     void AbilCEntry();
     void AbilEntry(int index);
     void HandleTap();
+    /// Adds a ball to the selection, as a tap on it does, and checks the word.
+    void SelectBall(BubbleItem* b);
+    /// Keyboard play's steps.
+    void TypeText(const std::u16string& folded);
+    void TypeBackspace();
+    void TypeCycle();
+    void ShowTypedMatches(std::vector<BubbleItem*> matches);
     void EndWordFlash();
     BubbleItem* FindItemFromString(std::string_view strng) const;
     bool CheckWordCompletion();
@@ -200,6 +214,12 @@ private:
 
     Animator* gameAnim() const;
     int wonLevels() const;
+
+    /// Keyboard play: the folded text typed for the selection `typedSelection_`; when the
+    /// selection changes otherwise (a tap, a found word) it restarts from the selection's labels.
+    std::u16string typed_;
+    std::vector<BubbleItem*> typedSelection_;
+    std::vector<BubbleItem*> typedMatches_;
 };
 
 }  // namespace qv

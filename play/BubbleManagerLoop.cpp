@@ -55,6 +55,7 @@ void BubbleManager::OnUpdate(float dt) {
             timer += dt;
             const Input* input = scene().hasContext() ? scene().context().input : nullptr;
             if (input && input->pointerDown()) HandleTap();
+            if (input) HandleTyping(*input);
             if (tempWordCompletion) {
                 wordComplTimer += 0.6f * dt;
                 if (wordComplTimer >= 1)
@@ -122,13 +123,7 @@ void BubbleManager::HandleTap() {
         }
         if (b->selfFade || b->ignoreMe) return;
         if (!TutorialTapFilter(*b)) return;
-        selectedBubbles.push_back(b);
-        b->isHighlighted = 1;
-        b->extraZoomed = true;
-        if (wordDisplay && b->txt) wordDisplay->text += b->txt->text;
-        if (backspaceCG) backspaceCG->alpha = 1;
-        GameSounds::PlaySoundOneShotVol(Sound::SelectionTick, 0.4f);
-        CheckWordCompletion();
+        SelectBall(b);
         return;
     }
     if (target.layer == bgLayer && !DataHolder::tutorial_action) {
@@ -149,6 +144,17 @@ bool BubbleManager::TutorialTapFilter(const BubbleItem& b) {
     BubbleItem* next = step < 3 ? FindItemFromString(Text(pieces[step])) : nullptr;
     tMS->AttemptDisplayTutorial(next ? &next->object() : nullptr);
     return true;
+}
+
+void BubbleManager::SelectBall(BubbleItem* b) {
+    if (tempWordCompletion) EndWordFlash();
+    selectedBubbles.push_back(b);
+    b->isHighlighted = 1;
+    b->extraZoomed = true;
+    if (wordDisplay && b->txt) wordDisplay->text += b->txt->text;
+    if (backspaceCG) backspaceCG->alpha = 1;
+    GameSounds::PlaySoundOneShotVol(Sound::SelectionTick, 0.4f);
+    CheckWordCompletion();
 }
 
 void BubbleManager::TakeBack(size_t from) {

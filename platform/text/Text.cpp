@@ -128,4 +128,14 @@ std::string toNfd(std::string_view utf8) {
     return U_SUCCESS(status) ? fromIcu(out) : std::string(utf8);
 }
 
+std::u16string foldForMatch(std::string_view utf8) {
+    std::u16string out;
+    const std::u16string decomposed = toUtf16(toNfd(utf8));
+    for (const char16_t c : mapEach(decomposed, [](UChar32 c) { return u_tolower(c); })) {
+        if (u_getCombiningClass(c) != 0 || u_charType(c) == U_NON_SPACING_MARK) continue;
+        out.push_back(c == u'ς' ? u'σ' : c);
+    }
+    return out;
+}
+
 }  // namespace qv::text

@@ -54,4 +54,8 @@ std::string toNfc(std::string_view utf8);
 /// The text in normal form D (decomposed: "ά" as α + U+0301); handy to inspect accents.
 std::string toNfd(std::string_view utf8);
 
+/// The form typed text is matched in: decomposed, combining marks (accents, diaeresis) dropped,
+/// lowered by the simple mapping, final 'ς' as 'σ'. "Όμορφος" and "ομορφοσ" fold alike.
+std::u16string foldForMatch(std::string_view utf8);
+
 }  // namespace qv::text

@@ -82,10 +82,12 @@ TEST(ScriptTest, ParsesEveryEventKind) {
         "31 resume\n"
         "40 text FeedbackField hello there  world\n"
         "50 key space\n"
-        "51 move 10 20\n",
+        "51 move 10 20\n"
+        "60 type  Όμορφο σπίτι\n"
+        "61 key backspace\n",
         "s.txt");
     ASSERT_EQ(r.error, "");
-    ASSERT_EQ(r.events.size(), 8u);
+    ASSERT_EQ(r.events.size(), 10u);
     EXPECT_EQ(r.events[0].kind, ScriptEvent::Kind::Press);  // sorted by frame
     EXPECT_EQ(r.events[0].name, "NextLevel");
     EXPECT_EQ(r.events[1].kind, ScriptEvent::Kind::Tap);
@@ -96,13 +98,16 @@ TEST(ScriptTest, ParsesEveryEventKind) {
     EXPECT_EQ(r.events[6].key, Key::Space);
     EXPECT_EQ(r.events[7].kind, ScriptEvent::Kind::Move);
     EXPECT_FLOAT_EQ(r.events[7].position.x, 10.f);
+    EXPECT_EQ(r.events[8].kind, ScriptEvent::Kind::Type);
+    EXPECT_EQ(r.events[8].text, "Όμορφο σπίτι");
+    EXPECT_EQ(r.events[9].kind, ScriptEvent::Kind::Erase);
 }
 
 TEST(ScriptTest, MalformedLinesNameTheFileAndLine) {
     for (const char* bad :
          {"x tap 1 2", "10 tap 1", "10 tap a b", "10 jump", "10 key home", "10 key", "10 move 1", "10", "-3 pause",
           "10 press", "10 pause now", "10 tap 1 2 3", "9223372036854775807 key back", "9223372036854775808 pause",
-          "100000000 key back", "0 pause"}) {
+          "100000000 key back", "0 pause", "10 type", "10 type   ", "10 type \xff\xfe"}) {
         auto r = parseScript(std::string("1 pause\n") + bad + "\n", "in.txt");
         EXPECT_EQ(r.error.rfind("in.txt:2:", 0), 0u) << bad << " -> " << r.error;
         EXPECT_TRUE(r.events.empty());
