@@ -12,7 +12,6 @@
 #include "play/BubbleManager.h"
 #include "play/KeyTyping.h"
 #include "state/DataHolder.h"
-//PSX #include "state/PlayerSettings.h"
 
 namespace qv {
 
@@ -35,7 +34,7 @@ void BubbleManager::HandleTyping(const Input& input) {
         ShowTypedMatches({});
     }
     // The tutorials lead by taps: the first level's ball by ball, the helps' with their hand.
-    if (/*PSX !PlayerSettings::current().keyboardPlay ||*/ DataHolder::tutorial_action) return;
+    if (DataHolder::tutorial_action) return;
     if (tMS && !DataHolder::DataLight().tutorialsSeen[0]) return;
     for (const TextEdit& e : input.textEdits()) {
         if (e.kind == TextEdit::Kind::Backspace) {

@@ -32,15 +32,17 @@ struct Search {
             const Vec2 pa = balls[static_cast<size_t>(a)].position, pb = balls[static_cast<size_t>(b)].position;
             if (picks.empty()) return pa.y < pb.y || (pa.y == pb.y && a < b);
             const Vec2 last = balls[static_cast<size_t>(picks.back())].position;
-            const auto dist2 = [&](Vec2 p) { return (p.x - last.x) * (p.x - last.x) + (p.y - last.y) * (p.y - last.y); };
+            const auto dist2 = [&](Vec2 p) {
+                return (p.x - last.x) * (p.x - last.x) + (p.y - last.y) * (p.y - last.y);
+            };
             const float da = dist2(pa), db = dist2(pb);
             return da < db || (da == db && a < b);
         };
         for (int i = 0; i < static_cast<int>(balls.size()); ++i) {
             if (!fits(i)) continue;
             const std::u16string& l = balls[static_cast<size_t>(i)].label;
-            auto same = std::find_if(out.begin(), out.end(),
-                                     [&](int j) { return balls[static_cast<size_t>(j)].label == l; });
+            auto same =
+                std::find_if(out.begin(), out.end(), [&](int j) { return balls[static_cast<size_t>(j)].label == l; });
             if (same == out.end())
                 out.push_back(i);
             else if (!(keep && same == out.begin()) && better(i, *same))

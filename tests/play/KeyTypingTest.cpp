@@ -1,5 +1,3 @@
-#include "play/KeyTyping.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "platform/core/Input.h"
 #include "platform/text/Text.h"
 #include "platform/ui/SpriteRenderer.h"
+#include "play/KeyTyping.h"
 #include "play/PlayFixture.h"
 
 namespace qv::test {
@@ -47,7 +46,7 @@ TEST(KeyTypingTest, TypedSequencesPickTheBallsAPlayerWould) {
         {"tatatab", true, {1, 0, 2}, "", {}},
         {"tatatata", false, {}, "", {}},
         {"x", false, {}, "", {}},
-        {"ομ", true, {5}, "", {}},  // unaccented matches accented
+        {"ομ", true, {5}, "", {}},             // unaccented matches accented
         {"ΟΜΟΡΦΟΣ", true, {5, 6, 7}, "", {}},  // capitals and the final sigma typed as Σ
         {"ομορφοσ", true, {5, 6, 7}, "", {}},
         {"ομο", true, {5}, "ο", {6, 7}},
