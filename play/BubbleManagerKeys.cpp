@@ -12,6 +12,7 @@
 #include "play/BubbleManager.h"
 #include "play/KeyTyping.h"
 #include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 
 namespace qv {
 
@@ -33,6 +34,7 @@ void BubbleManager::HandleTyping(const Input& input) {
         typedSelection_ = selectedBubbles;
         ShowTypedMatches({});
     }
+    if (!PlayerSettings::current().keyboardPlay) return;
     // The tutorials lead by taps: the first level's ball by ball, the helps' with their hand.
     if (DataHolder::tutorial_action) return;
     if (tMS && !DataHolder::DataLight().tutorialsSeen[0]) return;

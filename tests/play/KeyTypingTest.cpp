@@ -8,6 +8,7 @@
 #include "platform/ui/SpriteRenderer.h"
 #include "play/KeyTyping.h"
 #include "play/PlayFixture.h"
+#include "state/PlayerSettings.h"
 
 namespace qv::test {
 namespace {
@@ -132,6 +133,10 @@ TEST_F(KeyPlayTest, TypingSelectsTakesBackAndSpellsWordsLikeTaps) {
     type("ghi");
     EXPECT_TRUE(selection().empty());
     EXPECT_EQ(ball("abc"), nullptr);  // spelled: dissolving
+    PlayerSettings::current().keyboardPlay = false;
+    type("xyz");  // keyboard play turned off: typing picks nothing
+    EXPECT_TRUE(selection().empty());
+    PlayerSettings::current().keyboardPlay = true;
     type("xyz");
     EXPECT_TRUE(std::all_of(bMS->words.begin(), bMS->words.end(), [](const std::string& w) { return w.empty(); }));
     frames(60);
