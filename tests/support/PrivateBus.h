@@ -1,5 +1,11 @@
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -30,8 +36,20 @@ public:
         for (auto& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
         if (posix_spawnp(&pid_, "dbus-daemon", nullptr, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        for (int i = 0; i < 200 && pid_ && !std::filesystem::exists(socket); ++i)
+        // The socket file appears when the daemon binds it, a moment before it answers: wait
+        // until a connection goes through (a loaded machine can take seconds).
+        for (int i = 0; i < 1000 && pid_ && !accepts(socket); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    static bool accepts(const std::string& socket) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", socket.c_str());
+        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        return ok;
     }
     ~PrivateBus() {
         if (!pid_) return;
