@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 300
 CI_FUZZ_SECONDS ?= 5
 SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all setup configure build run test bench format format-check clean san-configure san-build san-test fuzz
+.PHONY: all setup configure build run test bench format format-check clean install san-configure san-build san-test fuzz
 
 all: build
 
@@ -58,6 +58,11 @@ fuzz: san-build
 
 # Every figure beside its reference measured in the same run (bench/run.py; QUICK=1 for 100
 # autoplay levels); the micro-benchmarks alone: $(BUILD)/bin/quorvel-bench
+# make install PREFIX=/usr/local (or DESTDIR=... for a package)
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
 bench: build
 	python3 bench/run.py $(BUILD) $(if $(QUICK),--quick)
 

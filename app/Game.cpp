@@ -37,6 +37,20 @@
 
 namespace qv {
 
+namespace {
+// An installed game (bin/quorvel) reads its content from share/quorvel/content of its prefix;
+// a build tree's binary reads the source tree's.
+std::filesystem::path contentRoot() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = exe.parent_path().parent_path() / "share" / "quorvel" / "content";
+        if (std::filesystem::exists(installed / "Translations" / "EN.json", ec)) return installed;
+    }
+    return QV_CONTENT_DIR;
+}
+}  // namespace
+
 Game::Game(Options options, std::vector<ScriptEvent> script)
     : options_(std::move(options)), script_(std::move(script)) {
     if (options_.trailer) {
@@ -65,7 +79,7 @@ Game::Game(Options options, std::vector<ScriptEvent> script)
     storage_ = std::make_unique<Storage>(dataDir, cacheDir);
     prefs_ = std::make_unique<Prefs>(*storage_);
     PlayerSettings::current() = PlayerSettings::load(*storage_);
-    resources_ = std::make_unique<Resources>();
+    resources_ = std::make_unique<Resources>(contentRoot());
     analytics_ = std::make_unique<LocalAnalytics>(std::filesystem::path(dataDir) / "analytics");
     if (options_.headless)
         urls_ = std::make_unique<RecordingUrlOpener>();

@@ -12,6 +12,7 @@ packages=(
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xdg-utils
+  appstream desktop-file-utils
   libgl1-mesa-dri time
   libsystemd-dev dbus-daemon
 )

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+nlohmann::json readJson(const fs::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// Installs the build into a scratch prefix and plays the installed game headless: the desktop
+// files are in place, the metainfo validates, and the game reads its content from the prefix
+// (a damaged word page there, and not the source tree's, decides whether level 1 starts).
+TEST(InstallTest, TheInstalledGameRunsFromItsPrefix) {
+    const fs::path prefix = fs::temp_directory_path() / ("quorvel-install-" + std::to_string(::getpid()));
+    fs::remove_all(prefix);
+    ASSERT_EQ(run("cmake --install \"" QV_BINARY_DIR "\" --prefix \"" + prefix.string() + "\""), 0);
+    const fs::path share = prefix / "share";
+    for (const fs::path& p :
+         {prefix / "bin" / "quorvel", share / "quorvel/content/Translations/GR.json",
+          share / "quorvel/content/J_EN/49.json", share / "applications/io.github.quorvel.Quorvel.desktop",
+          share / "icons/hicolor/scalable/apps/io.github.quorvel.Quorvel.svg",
+          share / "metainfo/io.github.quorvel.Quorvel.metainfo.xml"})
+        EXPECT_TRUE(fs::exists(p)) << p;
+    if (run("command -v appstreamcli") == 0) {
+        EXPECT_EQ(run("appstreamcli validate --no-net \"" +
+                      (share / "metainfo/io.github.quorvel.Quorvel.metainfo.xml").string() + "\""),
+                  0);
+    }
+
+    const std::string game = "\"" + (prefix / "bin" / "quorvel").string() + "\" --headless --data-dir \"" +
+                             (prefix / "data").string() + "\" --level 1 --frames 200 --report ";
+    ASSERT_EQ(run(game + "\"" + (prefix / "r1.json").string() + "\""), 0);
+    EXPECT_EQ(readJson(prefix / "r1.json").value("screen", ""), "play");
+
+    std::ofstream(share / "quorvel/content/J_EN/0.json") << "{";
+    run(game + "\"" + (prefix / "r2.json").string() + "\"");
+    EXPECT_EQ(readJson(prefix / "r2.json").value("screen", ""), "map") << "the installed content was not the one read";
+    fs::remove_all(prefix);
+}
+
+}  // namespace
