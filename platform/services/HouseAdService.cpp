@@ -91,23 +91,11 @@ void HouseAdService::show(const std::string& placement, AdListener* listener) {
 
 void HouseAdService::loadBanner(const std::string& placement, std::function<void()> onLoaded,
                                 std::function<void(const std::string&)> onError) {
-    timers_.post(settings_.loadSeconds, [this, placement, onLoaded, onError] {
-        if (!settings_.filled(placement)) {
-            bannerLoaded_ = false;
-            if (onError) onError("no fill");
-            return;
-        }
-        bannerLoaded_ = true;
-        if (onLoaded) onLoaded();
-    });
+    banner_.load(timers_, settings_, placement, std::move(onLoaded), std::move(onError));
 }
 
-void HouseAdService::showBanner(const std::string&) {
-    if (bannerLoaded_ && presenter_) presenter_->banner(true, kBannerText);
-}
+void HouseAdService::showBanner(const std::string&) { banner_.show(presenter_); }
 
-void HouseAdService::hideBanner() {
-    if (presenter_) presenter_->banner(false, kBannerText);
-}
+void HouseAdService::hideBanner() { banner_.hide(presenter_); }
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "platform/services/AdService.h"
 #include "platform/services/AdSettings.h"
 #include "platform/services/AdTimers.h"
+#include "platform/services/HouseBanner.h"
 
 namespace qv {
 
@@ -31,9 +32,6 @@ public:
     void update(double seconds) override { timers_.advance(seconds); }
     const AdCreative* showing() const override { return showing_ ? &*showing_ : nullptr; }
 
-    /// The banner text the strip shows: the maker's other word game.
-    static constexpr const char* kBannerText = "Mintavel \u2605 word game";
-
 private:
     AdSettings settings_;
     AdPresenter* presenter_;
@@ -43,7 +41,7 @@ private:
     bool initializing_ = false;
     std::map<std::string, std::string> ready_;  // placement -> clip
     std::optional<AdCreative> showing_;
-    bool bannerLoaded_ = false;
+    HouseBanner banner_;
 };
 
 }  // namespace qv

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/services/HouseAdService.h"
-
 namespace qv {
 
 namespace {
@@ -236,22 +234,11 @@ std::string VastAdService::cachePathFor(const std::string& url, const std::strin
 
 void VastAdService::loadBanner(const std::string& placement, std::function<void()> onLoaded,
                                std::function<void(const std::string&)> onError) {
-    timers_.post(settings_.loadSeconds, [this, placement, onLoaded, onError] {
-        bannerLoaded_ = settings_.filled(placement);
-        if (bannerLoaded_) {
-            if (onLoaded) onLoaded();
-        } else if (onError) {
-            onError("no fill");
-        }
-    });
+    banner_.load(timers_, settings_, placement, std::move(onLoaded), std::move(onError));
 }
 
-void VastAdService::showBanner(const std::string&) {
-    if (bannerLoaded_ && presenter_) presenter_->banner(true, HouseAdService::kBannerText);
-}
+void VastAdService::showBanner(const std::string&) { banner_.show(presenter_); }
 
-void VastAdService::hideBanner() {
-    if (presenter_) presenter_->banner(false, HouseAdService::kBannerText);
-}
+void VastAdService::hideBanner() { banner_.hide(presenter_); }
 
 }  // namespace qv

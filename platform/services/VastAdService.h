@@ -9,6 +9,7 @@
 #include "platform/services/AdService.h"
 #include "platform/services/AdSettings.h"
 #include "platform/services/AdTimers.h"
+#include "platform/services/HouseBanner.h"
 #include "platform/services/Http.h"
 #include "platform/services/VastDocument.h"
 
@@ -67,7 +68,7 @@ private:
     std::map<std::string, Slot> slots_;
     std::optional<AdCreative> showing_;
     std::vector<std::shared_ptr<HttpRequest>> pings_;
-    bool bannerLoaded_ = false;
+    HouseBanner banner_;
     unsigned cacheBuster_ = 1;
 };
 

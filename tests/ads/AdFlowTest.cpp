@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "LoopbackServer.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Random.h"
 #include "platform/ui/AlphaGroup.h"
@@ -16,6 +15,7 @@
 #include "services/AdScreen.h"
 #include "services/CustomAdManager.h"
 #include "services/PromoClips.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/PopupSceneFixture.h"
 
 namespace qv {
@@ -268,12 +268,14 @@ TEST_F(AdNoFillTest, ActivatingWithTheCheckDoesNothingWhileAVideoIsReady) {
 TEST_F(AdNoFillTest, TheConnectivityCheckSaysOfflineOnlyForNetworkFailures) {
     frames(2);
     InternetCheck& check = *pc().iES;
-    test::TinyHttpServer server(500);  // a server error is still a connection
+    test::LoopbackHttpServer server;
+    server.route("/", {500, "text/plain", "server error"});  // a server error is still a connection
+    const std::string url = server.base() + "/";
     struct Case {
         bool reachable;
         std::string url;
         bool offline;
-    } cases[] = {{false, server.url(), true}, {true, server.url(), false}, {true, "http://127.0.0.1:1/", true}};
+    } cases[] = {{false, url, true}, {true, url, false}, {true, "http://127.0.0.1:1/", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url + (c.reachable ? " reachable" : " no network"));
         network.reachable = c.reachable;

@@ -6,13 +6,13 @@
 #include <functional>
 #include <thread>
 
-#include "LoopbackHttpServer.h"
 #include "platform/services/AdSettings.h"
 #include "platform/services/HouseAdService.h"
 #include "platform/services/Http.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/VastAdService.h"
 #include "platform/services/VastDocument.h"
+#include "support/LoopbackHttpServer.h"
 
 namespace qv {
 namespace {
