@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cmath>
-#include <random>
 #include <string>
 
 #include "platform/core/Canvas.h"
 #include "platform/core/Object.h"
+#include "platform/core/Random.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ParticleEmitter.h"
@@ -157,15 +157,13 @@ void windmill(Object& p, const std::string& name, float x, float groundY, float 
     circle(hub, "Hub", Color::rgb(150, 100, 70), {0, 0}, 12);
 }
 
-void flowers(Object& p, std::mt19937& rng, int count, float y0, float y1, const std::vector<Color>& colors) {
-    std::uniform_real_distribution<float> ux(-520, 520), uy(y0, y1);
-    std::uniform_int_distribution<size_t> uc(0, colors.size() - 1);
+void flowers(Object& p, Random& rng, int count, float y0, float y1, const std::vector<Color>& colors) {
     Object& f = p.addChild("Flowers");
     for (int i = 0; i < count; ++i) {
-        const Vec2 at{ux(rng), uy(rng)};
+        const Vec2 at{rng.range(-520.f, 520.f), rng.range(y0, y1)};
         Object& fl = f.addChild("Flower" + std::to_string(i));
         fl.localPosition = {at.x, at.y, 0};
-        const Color c = colors[uc(rng)];
+        const Color c = colors[static_cast<size_t>(rng.range(0, static_cast<int>(colors.size())))];
         for (int k = 0; k < 4; ++k) {
             const float a = static_cast<float>(k) * 1.5708f + 0.4f;
             circle(fl, "Petal" + std::to_string(k), c, {std::cos(a) * 8, std::sin(a) * 8}, 8);
@@ -250,17 +248,21 @@ void crystal(Object& p, const std::string& name, float x, float groundY, float s
 struct Page {
     Object& root;
     int page;  // 0..9 within the world
-    std::mt19937 rng;
-    float jitter(float range) { return std::uniform_real_distribution<float>(-range, range)(rng); }
+    Random rng;
+    // The order of a call's arguments is the compiler's choice, so a call takes at most one
+    // jitter among its arguments: the others are drawn into locals first, in a fixed order.
+    float jitter(float range) { return rng.range(-range, range); }
     float t() const { return static_cast<float>(page) / 9.f; }
 };
 
 void meadows(Page& pg) {
     Object& r = pg.root;
     const Color far = mix(Color::rgb(170, 222, 160), Color::rgb(196, 226, 150), pg.t());
-    hill(r, "FarHillL", -380 + pg.jitter(60), -120 + pg.jitter(40), 520, far,
-         mix(far, Color::rgb(120, 190, 120), 0.5f));
-    hill(r, "FarHillR", 420 + pg.jitter(60), -170 + pg.jitter(40), 560, far, mix(far, Color::rgb(120, 190, 120), 0.5f));
+    const Color farShade = mix(far, Color::rgb(120, 190, 120), 0.5f);
+    const float farLX = -380 + pg.jitter(60);
+    hill(r, "FarHillL", farLX, -120 + pg.jitter(40), 520, far, farShade);
+    const float farRX = 420 + pg.jitter(60);
+    hill(r, "FarHillR", farRX, -170 + pg.jitter(40), 560, far, farShade);
     const Color mid = Color::rgb(112, 196, 104);
     hill(r, "MidHill", 80 + pg.jitter(120), -330, 760, mid, Color::rgb(86, 166, 84));
     if (pg.page % 3 == 0) windmill(r, "Windmill", -330 + pg.jitter(50), -300, 0.9f, 20.f * static_cast<float>(pg.page));
@@ -270,7 +272,8 @@ void meadows(Page& pg) {
     const int trees = 3 + pg.page % 3;
     for (int i = 0; i < trees; ++i) {
         const float x = -470 + 940.f * (static_cast<float>(i) + 0.5f) / static_cast<float>(trees) + pg.jitter(50);
-        roundTree(r, "Tree" + std::to_string(i), x, -430 + pg.jitter(30), 0.8f + pg.jitter(0.15f),
+        const float y = -430 + pg.jitter(30);
+        roundTree(r, "Tree" + std::to_string(i), x, y, 0.8f + pg.jitter(0.15f),
                   mix(Color::rgb(70, 160, 80), Color::rgb(90, 176, 70), pg.t()), Color::rgb(190, 240, 150));
     }
     if (pg.page % 3 == 2) ellipse(r, "Pond", Color::rgb(110, 186, 236), {-220 + pg.jitter(80), -600}, 190, 46);
@@ -286,15 +289,15 @@ void mountains(Page& pg) {
     const Color farA = Color::rgb(196, 206, 232), farB = Color::rgb(160, 172, 206);
     for (int i = 0; i < 4; ++i) {
         const float x = -560 + 380.f * static_cast<float>(i) + pg.jitter(80);
-        mountain(r, "FarPeak" + std::to_string(i), x, -260, 520 + pg.jitter(80), 420 + pg.jitter(120), farA, farB,
-                 false);
+        const float width = 520 + pg.jitter(80);
+        mountain(r, "FarPeak" + std::to_string(i), x, -260, width, 420 + pg.jitter(120), farA, farB, false);
     }
     const Color nearA = mix(Color::rgb(120, 140, 176), Color::rgb(132, 128, 170), pg.t());
     const Color nearB = mix(nearA, Color::rgb(40, 50, 80), 0.45f);
     for (int i = 0; i < 3; ++i) {
         const float x = -420 + 420.f * static_cast<float>(i) + pg.jitter(90);
-        mountain(r, "Peak" + std::to_string(i), x, -380, 560 + pg.jitter(100), 520 + pg.jitter(140), nearA, nearB,
-                 true);
+        const float width = 560 + pg.jitter(100);
+        mountain(r, "Peak" + std::to_string(i), x, -380, width, 520 + pg.jitter(140), nearA, nearB, true);
     }
     hill(r, "Slope", -300, -430, 900, Color::rgb(96, 150, 120), Color::rgb(66, 116, 96));
     hill(r, "SlopeR", 420, -470, 700, Color::rgb(86, 140, 112), Color::rgb(58, 108, 90));
@@ -305,7 +308,8 @@ void mountains(Page& pg) {
     const int pines = 5 + pg.page % 4;
     for (int i = 0; i < pines; ++i) {
         const float x = -500 + 1000.f * static_cast<float>(i) / static_cast<float>(pines - 1) + pg.jitter(40);
-        pine(r, "Pine" + std::to_string(i), x, -700 + pg.jitter(60), 0.9f + pg.jitter(0.25f), Color::rgb(46, 110, 86));
+        const float y = -700 + pg.jitter(60);
+        pine(r, "Pine" + std::to_string(i), x, y, 0.9f + pg.jitter(0.25f), Color::rgb(46, 110, 86));
     }
     hill(r, "Ground", 0, -800, 1400, Color::rgb(70, 122, 98), Color::rgb(48, 94, 78));
 }
@@ -316,15 +320,17 @@ void woods(Page& pg) {
     const Color far = mix(Color::rgb(70, 130, 100), Color::rgb(80, 120, 110), pg.t());
     for (int i = 0; i < 9; ++i) {
         const float x = -600 + 150.f * static_cast<float>(i) + pg.jitter(30);
-        circle(r, "FarCanopy" + std::to_string(i), far, {x, -200 + pg.jitter(50)}, 120 + pg.jitter(30));
+        const float y = -200 + pg.jitter(50);
+        circle(r, "FarCanopy" + std::to_string(i), far, {x, y}, 120 + pg.jitter(30));
     }
     rect(r, "FarFloor", far, {0, -420}, {1096, 300});
     const int trunks = 4 + pg.page % 3;
     for (int i = 0; i < trunks; ++i) {
         const float x = -480 + 960.f * static_cast<float>(i) / static_cast<float>(trunks - 1) + pg.jitter(40);
         rect(r, "Trunk" + std::to_string(i), Color::rgb(92, 66, 50), {x, -330}, {46 + pg.jitter(8), 600}, 10);
-        Image& crown = circle(r, "Crown" + std::to_string(i), Color::rgb(46, 116, 74), {x, -40 + pg.jitter(60)},
-                              130 + pg.jitter(25));
+        const float crownY = -40 + pg.jitter(60);
+        Image& crown =
+            circle(r, "Crown" + std::to_string(i), Color::rgb(46, 116, 74), {x, crownY}, 130 + pg.jitter(25));
         crown.gradient = true;
         crown.gradientColor = Color::rgb(30, 88, 58);
     }
@@ -332,9 +338,10 @@ void woods(Page& pg) {
     const std::array<Color, 3> caps{Color::rgb(222, 64, 56), Color::rgb(236, 140, 60), Color::rgb(200, 90, 170)};
     const int shrooms = 3 + pg.page % 4;
     for (int i = 0; i < shrooms; ++i) {
-        mushroom(r, "Mushroom" + std::to_string(i),
-                 -460 + 920.f * static_cast<float>(i) / static_cast<float>(shrooms) + pg.jitter(60),
-                 -760 + pg.jitter(80), 0.8f + pg.jitter(0.3f), caps[static_cast<size_t>(i + pg.page) % caps.size()]);
+        const float x = -460 + 920.f * static_cast<float>(i) / static_cast<float>(shrooms) + pg.jitter(60);
+        const float y = -760 + pg.jitter(80);
+        mushroom(r, "Mushroom" + std::to_string(i), x, y, 0.8f + pg.jitter(0.3f),
+                 caps[static_cast<size_t>(i + pg.page) % caps.size()]);
     }
     for (int i = 0; i < 6; ++i) {
         const float x = -500 + 200.f * static_cast<float>(i) + pg.jitter(40);
@@ -347,8 +354,8 @@ void coast(Page& pg) {
     gradientRect(r, "Sea", Color::rgb(64, 170, 220), Color::rgb(36, 120, 190), {0, -480}, {1096, 500});
     for (int i = 0; i < 7; ++i) {
         const float y = -300 - 50.f * static_cast<float>(i);
-        rect(r, "Wave" + std::to_string(i), Color{1, 1, 1, 0.35f}, {-300 + pg.jitter(300), y}, {160 + pg.jitter(60), 8},
-             4);
+        const float x = -300 + pg.jitter(300);
+        rect(r, "Wave" + std::to_string(i), Color{1, 1, 1, 0.35f}, {x, y}, {160 + pg.jitter(60), 8}, 4);
     }
     const int boats = 1 + pg.page % 3;
     for (int i = 0; i < boats; ++i) {
@@ -361,8 +368,12 @@ void coast(Page& pg) {
         lighthouse(r, "Lighthouse", 400 + pg.jitter(30), -420, 0.9f);
     }
     hill(r, "Beach", -100, -640, 1100, Color::rgb(252, 226, 160), Color::rgb(236, 196, 120));
-    palm(r, "Palm0", -380 + pg.jitter(40), -760, 1.0f, 3.f + pg.jitter(1.f));
-    if (pg.page % 3 != 1) palm(r, "Palm1", 300 + pg.jitter(60), -820, 0.85f, -2.5f + pg.jitter(1.f));
+    const float palm0 = -380 + pg.jitter(40);
+    palm(r, "Palm0", palm0, -760, 1.0f, 3.f + pg.jitter(1.f));
+    if (pg.page % 3 != 1) {
+        const float palm1 = 300 + pg.jitter(60);
+        palm(r, "Palm1", palm1, -820, 0.85f, -2.5f + pg.jitter(1.f));
+    }
     for (int i = 0; i < 5; ++i) {
         const float x = -460 + 230.f * static_cast<float>(i) + pg.jitter(50);
         circle(r, "Shell" + std::to_string(i), Color::rgb(250, 200, 190), {x, -900 + pg.jitter(30)}, 9);
@@ -393,9 +404,10 @@ void starryNight(Page& pg) {
     const std::array<Color, 3> glows{Color::rgb(110, 220, 255), Color::rgb(255, 120, 220), Color::rgb(160, 255, 190)};
     const int crystals = 3 + pg.page % 3;
     for (int i = 0; i < crystals; ++i) {
-        crystal(r, "Crystal" + std::to_string(i),
-                -470 + 940.f * static_cast<float>(i) / static_cast<float>(crystals - 1) + pg.jitter(30),
-                -860 + pg.jitter(40), 0.7f + pg.jitter(0.2f), glows[static_cast<size_t>(i + pg.page) % glows.size()]);
+        const float x = -470 + 940.f * static_cast<float>(i) / static_cast<float>(crystals - 1) + pg.jitter(30);
+        const float y = -860 + pg.jitter(40);
+        crystal(r, "Crystal" + std::to_string(i), x, y, 0.7f + pg.jitter(0.2f),
+                glows[static_cast<size_t>(i + pg.page) % glows.size()]);
     }
 }
 
@@ -511,7 +523,7 @@ MapBackgrounds buildMapBackgrounds(Object& canvas, int pages, int pagesPerWorld)
         Object& root = pictures.addChild("Page" + std::to_string(i));
         root.size = Canvas::Size;
         root.localPosition = {out.hidePosition.x, out.hidePosition.y, 0};
-        Page pg{root, i % pagesPerWorld, std::mt19937(static_cast<unsigned>(7919 * i + 13))};
+        Page pg{root, i % pagesPerWorld, Random(static_cast<uint64_t>(7919 * i + 13))};
         switch ((i / pagesPerWorld) % 5) {
             case 0:
                 meadows(pg);

@@ -12,10 +12,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 }
 
-float ParticleEmitter::uniform(float lo, float hi) {
-    if (hi <= lo) return lo;
-    return lo + (hi - lo) * std::uniform_real_distribution<float>(0.f, 1.f)(rng_);
-}
+float ParticleEmitter::uniform(float lo, float hi) { return rng_.range(lo, hi); }
 
 void ParticleEmitter::Play() {
     playing_ = true;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
+#include "platform/core/Random.h"
 #include "platform/render/Graphic.h"
 
 namespace qv {
@@ -64,7 +64,7 @@ private:
     };
     float uniform(float lo, float hi);
     std::vector<Particle> particles_;
-    std::minstd_rand rng_{12345};
+    Random rng_{12345};
     bool playing_ = false;
     float playTime_ = 0;
     float emitDebt_ = 0;

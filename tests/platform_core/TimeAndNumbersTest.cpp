@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+#include <vector>
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
@@ -57,6 +59,48 @@ TEST(RandomTest, IntegerRangesExcludeTheUpperBoundFloatRangesIncludeBoth) {
     }
     Random a(7), b(7);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(a.range(0, 1000), b.range(0, 1000));
+}
+
+// A seed replays the same game on every standard library: the draws below were computed from the
+// definitions alone (mt19937_64 as the standard defines it, which gives 9981545732273789042 as the
+// 10000th output of the default seed, then Lemire's multiply-and-reject), by a separate program.
+TEST(RandomTest, DrawsAreFixedByTheSeedOnEveryBuild) {
+    struct Case {
+        uint64_t seed;
+        int lo, hi;
+        std::vector<int> draws;
+    };
+    const std::vector<Case> cases{
+        {42, 0, 6, {4, 3, 4, 0, 5, 0, 3, 2}},
+        {42, -1000, 1000, {510, 278, 504, -728}},
+        // The widest range: its span does not fit an int.
+        {3, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), {252398002, -1306684724, 387583309}},
+    };
+    for (const Case& c : cases) {
+        Random r(c.seed);
+        std::vector<int> got;
+        for (size_t i = 0; i < c.draws.size(); ++i) got.push_back(r.range(c.lo, c.hi));
+        EXPECT_EQ(got, c.draws) << "seed " << c.seed << " [" << c.lo << ", " << c.hi << ")";
+    }
+    // Near 2^63 half the draws are rejected; seed 1 rejects seven on the way to these three.
+    Random big(1);
+    const uint64_t n = (uint64_t{1} << 63) + 1;
+    EXPECT_EQ(big.below(n), 686449833434195332u);
+    EXPECT_EQ(big.below(n), 5255912256620343424u);
+    EXPECT_EQ(big.below(n), 5858973855932104712u);
+    // Floats are the points k / 2^24 of the range.
+    Random f(7);
+    EXPECT_EQ(f.range(-1.f, 1.f), 0.5087705850601196f);
+    EXPECT_EQ(f.range(-1.f, 1.f), 0.8986024856567383f);
+    EXPECT_EQ(f.range(-1.f, 1.f), -0.7651715278625488f);
+}
+
+TEST(RandomTest, EmptyRangesDrawNothing) {
+    Random r(42), untouched(42);
+    EXPECT_EQ(r.range(9, 3), 9);
+    EXPECT_EQ(r.range(2.f, 2.f), 2.f);
+    EXPECT_EQ(r.below(0), 0u);
+    EXPECT_EQ(r.range(0, 6), untouched.range(0, 6));
 }
 
 }  // namespace
