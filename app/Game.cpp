@@ -90,7 +90,8 @@ Game::Game(Options options, std::vector<ScriptEvent> script)
     audio_ = AudioOut::Open(options_.headless ? AudioOut::Kind::Silent : AudioOut::Kind::Device);
     // Made once into the cache dir; a headless run that records nothing hears nothing, so it
     // keeps only the clips' lengths (they time the sources).
-    SoundBankCache::Install(audio_->clips(), cacheDir, !options_.headless || !options_.record.empty());
+    audio_->setHeard(!options_.headless || !options_.record.empty());
+    SoundBankCache::Install(audio_->clips(), cacheDir, audio_->heard());
     audio_->preload();
 
     context_.clock = clock_.get();

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Context.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Label.h"
 #include "platform/video/VideoPlayer.h"
+#include "services/AudioManagerPersistant.h"
 
 namespace qv {
 
@@ -21,6 +23,7 @@ void AdScreen::OnCreate() {
 void AdScreen::OnStart() {
     // A fixed-step run shows the same pictures every time; a window keeps its own pace.
     player_->setWaitForPictures(!(scene().hasContext() && scene().context().realTime));
+    if (scene().hasContext() && scene().context().audio) player_->setSoundOutput(scene().context().audio, kSoundSource);
     if (videoLayer) videoLayer->setActive(active_);
     if (bannerStrip) bannerStrip->setActive(bannerShown_);
 }
@@ -39,6 +42,7 @@ bool AdScreen::present(const AdCreative& creative, Callbacks callbacks) {
             Finish(End::Failed);
             return;
         }
+        if (SoundSource* sound = player_->soundSource()) AudioManagerPersistant::FollowSoundSetting(*sound);
         player_->play();
     });
     if (videoLayer) videoLayer->setActive(true);

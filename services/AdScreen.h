@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/services/AdService.h"
@@ -17,6 +18,9 @@ class VideoPlayer;
 /// in once the video may be left, and a countdown tells the seconds to go.
 class AdScreen final : public Component, public AdPresenter {
 public:
+    /// The source of the audio output the videos' sound plays on.
+    static constexpr std::string_view kSoundSource = "video";
+
     AdScreen();
     ~AdScreen() override;
 

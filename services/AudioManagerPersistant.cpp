@@ -112,6 +112,17 @@ void AudioManagerPersistant::SetAudioVolumes() {
     if (soundAudioSource) soundAudioSource->setVolume(data.audioSoundsVolume);
 }
 
+void AudioManagerPersistant::FollowSoundSetting(SoundSource& video) {
+    const AudioManagerPersistant* self = DataHolder::aMPS;
+    if (self && self->soundAudioSource) {
+        video.setVolume(self->soundAudioSource->volume());
+        video.setMute(self->soundAudioSource->mute());
+        return;
+    }
+    video.setVolume(DataHolder::DataLight().audioSoundsVolume);
+    video.setMute(false);
+}
+
 void AudioManagerPersistant::ShowMuteImages(const std::vector<Object*>& images, bool muted) {
     for (Object* o : images)
         if (o && o->activeSelf() != muted) o->setActive(muted);

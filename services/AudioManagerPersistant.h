@@ -67,6 +67,9 @@ public:
     /// Applies the settings sliders to both sources and shows or hides the mute images; without
     /// a settings screen, the saved volumes.
     void SetAudioVolumes();
+    /// A video's sound (an advertisement, a cross-promotion clip) plays as loud as the sound
+    /// effects: the sounds source's volume and mute, or the saved setting without one.
+    static void FollowSoundSetting(SoundSource& video);
     /// The main-menu start-up loops the music after starting it.
     void SetMusicLoop(bool loop);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/audio/SoundSource.h"
 #include "platform/core/Context.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
@@ -15,6 +16,8 @@
 #include "popups/LoadingEffect.h"
 #include "popups/PopupControls.h"
 #include "services/AdManager.h"
+#include "services/AdScreen.h"
+#include "services/AudioManagerPersistant.h"
 #include "state/DataHolder.h"
 
 namespace qv {
@@ -53,6 +56,8 @@ void CustomAdManager::OnStart() {
     registered_ = true;
     // A fixed-step run shows the same pictures every time; a window keeps its own pace.
     player_->setWaitForPictures(!(scene().hasContext() && scene().context().realTime));
+    if (scene().hasContext() && scene().context().audio)
+        player_->setSoundOutput(scene().context().audio, AdScreen::kSoundSource);
     if (scene().hasContext() && scene().context().engine) scene().context().engine->dontDestroyOnLoad(object());
     if (screen) screen->setActive(false);
 
@@ -142,6 +147,7 @@ void CustomAdManager::ShowCustomAd(bool) {
         invoke("AllowCloseCustomAd", static_cast<float>(wait));
     else
         AllowCloseCustomAd();
+    if (SoundSource* sound = player_->soundSource()) AudioManagerPersistant::FollowSoundSetting(*sound);
     player_->play();
     playing_ = true;
     if (screen) screen->setActive(true);

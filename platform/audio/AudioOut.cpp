@@ -31,6 +31,21 @@ SoundSource* AudioOut::findSource(std::string_view name) const {
     return nullptr;
 }
 
+const AudioClip* AudioOut::addClip(std::string_view list, std::unique_ptr<AudioClip> clip) {
+    return clips_.add(list, std::move(clip));
+}
+
+void AudioOut::removeClip(const AudioClip* clip) {
+    if (!clip || !clips_.contains(clip)) return;
+    for (const auto& s : sources_)
+        if (s->clip() == clip) {
+            s->stop();
+            s->setClip(nullptr);
+        }
+    onClipRemoved(*clip);
+    clips_.remove(clip);
+}
+
 void AudioOut::advance(double dt) {
     time_ += dt;
     ++frame_;

@@ -59,6 +59,17 @@ public:
 
     ClipLibrary& clips() { return clips_; }
     const ClipLibrary& clips() const { return clips_; }
+    /// A clip made while the game runs (a video's sound track), into `list`; it lives until
+    /// removeClip. Returns the stored clip.
+    const AudioClip* addClip(std::string_view list, std::unique_ptr<AudioClip> clip);
+    /// Stops every source that holds `clip` (and takes it off them), drops what the backend made
+    /// of it and frees it. Nothing for a clip the library does not hold.
+    void removeClip(const AudioClip* clip);
+
+    /// Whether anything hears this output: a device, or a recording that mixes its plays. A run
+    /// that nobody hears keeps only the clips' lengths (they time the sources). True unless set.
+    bool heard() const { return heard_; }
+    void setHeard(bool heard) { heard_ = heard; }
     /// Prepares every clip of the library for the device now, so no first play has to.
     virtual void preload() {}
 
@@ -93,6 +104,8 @@ protected:
     /// Default: by the output's clock (started, and looping or within its pass).
     virtual bool isSourcePlaying(const SoundSource& s) const;
     virtual void onAdvance(double dt) { (void)dt; }
+    /// `clip` is about to be freed: no channel may go on reading it.
+    virtual void onClipRemoved(const AudioClip& clip) { (void)clip; }
 
 private:
     friend class SoundSource;
@@ -110,6 +123,7 @@ private:
     std::deque<PlayRecord> log_;
     double time_ = 0;
     unsigned long long frame_ = 0;
+    bool heard_ = true;
 };
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <algorithm>
+
 namespace qv {
 
 const AudioClip* ClipLibrary::add(std::string_view list, std::unique_ptr<AudioClip> clip) {
@@ -22,6 +24,19 @@ const AudioClip* ClipLibrary::find(std::string_view clipName) const {
     for (const auto& c : owned_)
         if (c->name == clipName) return c.get();
     return nullptr;
+}
+
+bool ClipLibrary::contains(const AudioClip* clip) const {
+    for (const auto& c : owned_)
+        if (c.get() == clip) return true;
+    return false;
+}
+
+void ClipLibrary::remove(const AudioClip* clip) {
+    auto it = std::find_if(owned_.begin(), owned_.end(), [clip](const auto& c) { return c.get() == clip; });
+    if (it == owned_.end()) return;
+    for (auto& [name, clips] : lists_) std::erase(clips, clip);
+    owned_.erase(it);
 }
 
 std::vector<std::string> ClipLibrary::listNames() const {

@@ -196,6 +196,16 @@ bool SdlAudioOut::isSourcePlaying(const SoundSource& s) const {
     return Mix_Playing(ch) != 0 || voices_[static_cast<size_t>(ch)].restartWhenDone;
 }
 
+void SdlAudioOut::onClipRemoved(const AudioClip& clip) {
+    auto it = converted_.find(&clip);
+    if (it == converted_.end()) return;
+    // Sources were stopped already; one-shots of the clip end now.
+    for (int ch = 0; ch < kSourceChannels + kOneShotChannels; ++ch)
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == it->second.chunk) Mix_HaltChannel(ch);
+    Mix_FreeChunk(it->second.chunk);
+    converted_.erase(it);
+}
+
 void SdlAudioOut::onAdvance(double) {
     for (const auto& s : sources()) {
         const int ch = channelOf(*s);

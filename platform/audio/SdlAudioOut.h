@@ -39,6 +39,7 @@ protected:
     void onOneShot(SoundSource& s, const AudioClip& clip, float volumeScale) override;
     bool isSourcePlaying(const SoundSource& s) const override;
     void onAdvance(double dt) override;
+    void onClipRemoved(const AudioClip& clip) override;
 
 private:
     SdlAudioOut() = default;

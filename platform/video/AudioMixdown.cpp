@@ -9,6 +9,8 @@ namespace qv {
 
 void AudioMixdown::collect(const AudioOut& out, double now) {
     const auto& log = out.log();
+    // A clip the output freed (a video's sound once the video closed) is heard no more.
+    std::erase_if(voices_, [&](const Voice& v) { return !out.clips().contains(v.clip); });
     // The log is in play order and stamped with the output's frame count: what is new is every
     // entry of a later frame, plus the tail of the frame seen last time.
     size_t first = log.size();

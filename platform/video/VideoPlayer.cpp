@@ -1,5 +1,8 @@
 #include "platform/video/VideoPlayer.h"
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioOut.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -21,19 +24,12 @@ namespace qv {
 namespace {
 
 constexpr std::size_t kQueuedPictures = 6;
-constexpr double kKeptAudioSeconds = 4;
-constexpr int kAudioRate = 44100;
-
-struct AudioChunk {
-    double pts = 0;
-    std::vector<float> samples;  // interleaved stereo
-    std::size_t taken = 0;       // samples already handed out
-};
+constexpr int kAudioRate = VideoPlayer::kSoundRate;
 
 }  // namespace
 
 struct VideoPlayer::Decoder {
-    explicit Decoder(std::string path) : path(std::move(path)) {
+    Decoder(std::string path, bool wantSound) : path(std::move(path)), wantSound(wantSound) {
         thread = std::thread([this] { run(); });
     }
     ~Decoder() {
@@ -57,9 +53,12 @@ struct VideoPlayer::Decoder {
     int width = 0, height = 0;
     bool audio = false;
     std::deque<VideoImage> pictures;
-    std::deque<AudioChunk> sound;
+    /// The whole sound track, interleaved stereo at kAudioRate, from the clip's start (empty
+    /// when the clip has none or it was not asked for); complete once `opened` is set.
+    std::vector<float> track;
 
     std::string path;
+    bool wantSound = false;
     std::thread thread;
 
     void fail(const std::string& why) {
@@ -70,7 +69,68 @@ struct VideoPlayer::Decoder {
     }
 
     void run();
+    void decodeTrack(int stream, AVCodecContext* dec, SwrContext* swr, double startPts);
 };
+
+// The sound is read in a pass of its own before the pictures start, so the whole track is ready
+// when the clip is: it then plays on the output like any other clip, timed by the device.
+void VideoPlayer::Decoder::decodeTrack(int stream, AVCodecContext* dec, SwrContext* swr, double startPts) {
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return;
+    if (static_cast<unsigned>(stream) >= fmt->nb_streams) {
+        avformat_close_input(&fmt);
+        return;
+    }
+    const AVRational tb = fmt->streams[stream]->time_base;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    std::vector<float> out;
+    bool placed = false;
+    auto convert = [&](const AVFrame* f) {
+        const int in = f ? f->nb_samples : 0;
+        const int room = swr_get_out_samples(swr, in);
+        if (room <= 0) return;
+        std::vector<float> buf(static_cast<std::size_t>(room) * 2);
+        std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(buf.data())};
+        const int got =
+            swr_convert(swr, dst, room, f ? const_cast<const std::uint8_t**>(f->extended_data) : nullptr, in);
+        if (got <= 0) return;
+        buf.resize(static_cast<std::size_t>(got) * 2);
+        if (!placed && f) {
+            // The track starts where its first stamp says: silence before it, or the part
+            // before the clip's start cut off.
+            placed = true;
+            const std::int64_t ts = f->best_effort_timestamp;
+            const double at = ts == AV_NOPTS_VALUE ? 0 : static_cast<double>(ts) * av_q2d(tb) - startPts;
+            const auto offset = static_cast<long long>(std::llround(at * kAudioRate));
+            if (offset > 0) out.assign(static_cast<std::size_t>(offset) * 2, 0.f);
+            if (offset < 0)
+                buf.erase(buf.begin(),
+                          buf.begin() + std::min<long long>(-offset * 2, static_cast<long long>(buf.size())));
+        }
+        out.insert(out.end(), buf.begin(), buf.end());
+    };
+    auto drain = [&] {
+        while (avcodec_receive_frame(dec, frame) >= 0) {
+            convert(frame);
+            av_frame_unref(frame);
+        }
+    };
+    while (av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index == stream && avcodec_send_packet(dec, pkt) >= 0) drain();
+        av_packet_unref(pkt);
+        std::lock_guard lock(m);
+        if (stop) break;
+    }
+    avcodec_send_packet(dec, nullptr);
+    drain();
+    convert(nullptr);  // what the resampler still holds
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avformat_close_input(&fmt);
+    std::lock_guard lock(m);
+    track = std::move(out);
+}
 
 void VideoPlayer::Decoder::run() {
     AVFormatContext* fmt = nullptr;
@@ -147,6 +207,7 @@ void VideoPlayer::Decoder::run() {
 
     const double startPts =
         vs->start_time != AV_NOPTS_VALUE ? static_cast<double>(vs->start_time) * av_q2d(vs->time_base) : 0;
+    if (adec && wantSound) decodeTrack(astream, adec, swr, startPts);
     auto emitPicture = [&]() -> bool {
         if (!sws) {
             sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), outW, outH,
@@ -170,31 +231,12 @@ void VideoPlayer::Decoder::run() {
         cv.notify_all();
         return true;
     };
-    auto emitSound = [&]() {
-        if (!swr) return;
-        const int room = swr_get_out_samples(swr, frame->nb_samples);
-        if (room <= 0) return;
-        AudioChunk chunk;
-        chunk.samples.resize(static_cast<std::size_t>(room) * 2);
-        std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(chunk.samples.data())};
-        const int got =
-            swr_convert(swr, out, room, const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
-        if (got <= 0) return;
-        chunk.samples.resize(static_cast<std::size_t>(got) * 2);
-        const std::int64_t ts = frame->best_effort_timestamp;
-        const AVStream* as = fmt->streams[astream];
-        chunk.pts = ts == AV_NOPTS_VALUE ? 0 : static_cast<double>(ts) * av_q2d(as->time_base) - startPts;
-        std::lock_guard lock(m);
-        sound.push_back(std::move(chunk));
-        // Sound nobody takes (no audio device) is not kept for ever.
-        while (!sound.empty() && sound.back().pts - sound.front().pts > kKeptAudioSeconds) sound.pop_front();
-    };
-    auto drain = [&](AVCodecContext* dec, bool video) -> bool {
+    auto drain = [&](AVCodecContext* dec) -> bool {
         while (true) {
             const int rc = avcodec_receive_frame(dec, frame);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
             if (rc < 0) return true;  // a damaged frame is skipped
-            const bool ok = video ? emitPicture() : (emitSound(), true);
+            const bool ok = emitPicture();
             av_frame_unref(frame);
             if (!ok) return false;
         }
@@ -208,20 +250,12 @@ void VideoPlayer::Decoder::run() {
         }
         const int rc = av_read_frame(fmt, pkt);
         if (rc < 0) break;  // end of file (or a read error: play what was decoded)
-        if (pkt->stream_index == vstream) {
-            if (avcodec_send_packet(vdec, pkt) >= 0) running = drain(vdec, true);
-        } else if (adec && pkt->stream_index == astream) {
-            if (avcodec_send_packet(adec, pkt) >= 0) running = drain(adec, false);
-        }
+        if (pkt->stream_index == vstream && avcodec_send_packet(vdec, pkt) >= 0) running = drain(vdec);
         av_packet_unref(pkt);
     }
     if (running) {
         avcodec_send_packet(vdec, nullptr);
-        drain(vdec, true);
-        if (adec) {
-            avcodec_send_packet(adec, nullptr);
-            drain(adec, false);
-        }
+        drain(vdec);
     }
     {
         std::lock_guard lock(m);
@@ -236,7 +270,20 @@ void VideoPlayer::Decoder::run() {
 }
 
 VideoPlayer::VideoPlayer() = default;
-VideoPlayer::~VideoPlayer() = default;
+VideoPlayer::~VideoPlayer() { stop(); }
+
+void VideoPlayer::setSoundOutput(AudioOut* out, std::string_view sourceName) {
+    dropSound();
+    soundOut_ = out;
+    soundSource_ = out ? &out->source(sourceName) : nullptr;
+}
+
+void VideoPlayer::dropSound() {
+    if (!sound_ || !soundOut_) return;
+    const AudioClip* clip = sound_;
+    sound_ = nullptr;
+    soundOut_->removeClip(clip);
+}
 
 void VideoPlayer::setClip(const std::string& path) {
     stop();
@@ -251,7 +298,7 @@ void VideoPlayer::prepare(std::function<void(bool)> prepared) {
     error_.clear();
     onPrepared_ = std::move(prepared);
     awaitingPrepare_ = true;
-    decoder_ = std::make_unique<Decoder>(path_);
+    decoder_ = std::make_unique<Decoder>(path_, soundOut_ && soundOut_->heard());
 }
 
 void VideoPlayer::play() {
@@ -260,9 +307,15 @@ void VideoPlayer::play() {
     ended_ = false;
     time_ = 0;
     takeDuePictures();
+    if (sound_ && soundSource_) {
+        soundSource_->setLoop(false);
+        soundSource_->setClip(sound_);
+        soundSource_->play();
+    }
 }
 
 void VideoPlayer::stop() {
+    dropSound();
     decoder_.reset();
     prepared_ = false;
     awaitingPrepare_ = false;
@@ -288,6 +341,17 @@ void VideoPlayer::update(double seconds) {
                 height_ = decoder_->height;
                 hasAudio_ = decoder_->audio;
                 error_ = decoder_->error;
+                if (ready && !failed && hasAudio_ && soundOut_) {
+                    static unsigned long long made = 0;
+                    auto clip = std::make_unique<AudioClip>();
+                    clip->name = "video " + name() + " " + std::to_string(++made);
+                    clip->sampleRate = kAudioRate;
+                    clip->channels = 2;
+                    clip->samples = std::move(decoder_->track);
+                    // Nobody hears the output: the track was not decoded, only its length counts.
+                    if (clip->samples.empty()) clip->silentFrames = static_cast<std::size_t>(length_ * kAudioRate);
+                    sound_ = soundOut_->addClip("video", std::move(clip));
+                }
             }
         }
         if (ready || failed) {
@@ -332,24 +396,6 @@ void VideoPlayer::takeDuePictures() {
         ended_ = true;
         playing_ = false;
     }
-    // Sound that is long past is dropped so it never lags behind the pictures.
-    while (!d.sound.empty() && d.sound.front().pts + 0.5 < time_) d.sound.pop_front();
-}
-
-std::size_t VideoPlayer::takeAudio(float* out, std::size_t frames) {
-    if (!decoder_ || !playing_) return 0;
-    Decoder& d = *decoder_;
-    std::lock_guard lock(d.m);
-    std::size_t written = 0;
-    while (written < frames && !d.sound.empty() && d.sound.front().pts <= time_ + 0.05) {
-        AudioChunk& c = d.sound.front();
-        const std::size_t n = std::min((c.samples.size() - c.taken) / 2, frames - written);
-        std::copy_n(c.samples.data() + c.taken, n * 2, out + written * 2);
-        c.taken += n * 2;
-        written += n;
-        if (c.taken >= c.samples.size()) d.sound.pop_front();
-    }
-    return written;
 }
 
 }  // namespace qv

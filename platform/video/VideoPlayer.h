@@ -4,9 +4,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
+
+class AudioClip;
+class AudioOut;
+class SoundSource;
 
 /// One decoded picture: RGBA rows, `serial` grows with every new picture so a painter knows
 /// when to upload it again.
@@ -18,10 +23,13 @@ struct VideoImage {
     std::uint64_t serial = 0;
 };
 
-/// Plays a WebM or MP4 clip: a decode thread reads ahead into a short queue of RGBA pictures
-/// (and stereo float sound, if the clip has any), and the main thread takes the picture that is
-/// due at each frame. Nothing here waits on the disk or the decoder while the queue holds the
-/// next picture.
+/// Plays a WebM or MP4 clip: a decode thread reads ahead into a short queue of RGBA pictures,
+/// and the main thread takes the picture that is due at each frame. Nothing here waits on the
+/// disk or the decoder while the queue holds the next picture.
+///
+/// The clip's sound track (if it has one) is decoded in full while the clip is prepared, at the
+/// audio output's rate in stereo, and plays on a source of that output from the moment the
+/// picture starts, so the two keep together; stopping the clip stops its sound.
 ///
 /// Used as the engine's video player: set the clip, prepare it (the prepared event arrives from
 /// `update`, on the main thread), play, stop, its length and name.
@@ -31,6 +39,17 @@ public:
     ~VideoPlayer();
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
+
+    /// Where the clip's sound plays: the source `sourceName` of `out` (made on first use). The
+    /// output must outlive the player. Null (the default): clips play without sound. When the
+    /// output is not heard (AudioOut::heard), the track is not decoded: the source still plays a
+    /// clip of the track's length, without samples, so its log stays the same.
+    void setSoundOutput(AudioOut* out, std::string_view sourceName = "video");
+    /// The source the sound plays on, or null without an output.
+    SoundSource* soundSource() const { return soundSource_; }
+    /// The prepared clip's sound (interleaved stereo at 44100 Hz), or null when it has none, is
+    /// not prepared or has no output to play on.
+    const AudioClip* sound() const { return sound_; }
 
     /// The clip to play next (a file path). Stops what is playing.
     void setClip(const std::string& path);
@@ -73,15 +92,14 @@ public:
     /// The picture on show (empty before the first one).
     const VideoImage& picture() const { return current_; }
 
-    /// Takes up to `frames` stereo frames (interleaved, 44100 Hz) of the clip's sound that are
-    /// due; returns how many were written. Sound the caller does not take is dropped as the
-    /// pictures move on, so it never lags behind them.
-    std::size_t takeAudio(float* out, std::size_t frames);
+    /// The rate the sound is decoded at.
+    static constexpr int kSoundRate = 44100;
 
     struct Decoder;
 
 private:
     void takeDuePictures();
+    void dropSound();
 
     std::string path_;
     std::unique_ptr<Decoder> decoder_;
@@ -98,6 +116,9 @@ private:
     int height_ = 0;
     bool hasAudio_ = false;
     std::string error_;
+    AudioOut* soundOut_ = nullptr;
+    SoundSource* soundSource_ = nullptr;
+    const AudioClip* sound_ = nullptr;
     VideoImage current_;
     std::uint64_t serial_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioOut.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Random.h"
 #include "platform/ui/AlphaGroup.h"
@@ -68,11 +70,18 @@ TEST_F(AdFlowTest, AWatchedVideoPaysEveryRewardOnceInOrderWithTheMusicMuted) {
     EXPECT_TRUE(full().parentCg->blocksRaycasts);
     frames(60);
     EXPECT_GT(adScreen().player().picture().serial, 1u);  // pictures move on
+    // The clip's own sound plays beside the muted music, and is gone with the clip.
+    SoundSource& sound = audio->source(AdScreen::kSoundSource);
+    ASSERT_NE(sound.clip(), nullptr);
+    EXPECT_TRUE(sound.isPlaying());
+    EXPECT_GT(sound.clip()->rms(), 0.01f);
     EXPECT_NEAR(adScreen().secondsLeft(), 4, 0.1);
     watch();
     frames(2);
     EXPECT_EQ(adScreen().showing(), nullptr);
     EXPECT_EQ(paid, (Strings{"first", "second"}));
+    EXPECT_FALSE(sound.isPlaying());
+    EXPECT_TRUE(audio->clips().list("video").empty());
     EXPECT_TRUE(ads().myDelegate.empty());
     EXPECT_EQ(DataHolder::forceAdCounter, 0);
     EXPECT_FALSE(music().mute());
@@ -88,8 +97,10 @@ TEST_F(AdFlowTest, AVideoClosedEarlyPaysNothingAndSaysSo) {
     DataHolder::onFailTarget = "TriggerCoinShop";
     ads().ShowRewardedAd();
     frames(30);
+    EXPECT_TRUE(audio->source(AdScreen::kSoundSource).isPlaying());
     press("CloseAd");
     frames(30);
+    EXPECT_FALSE(audio->source(AdScreen::kSoundSource).isPlaying());
     EXPECT_FALSE(paid);
     EXPECT_EQ(pc().currentPopup(), "Generic");
     EXPECT_EQ(pc().genericHeaderTMP->text, DataHolder::translationData->translations[47]);

@@ -5,6 +5,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/SilentAudioOut.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/video/AudioMixdown.h"
 #include "platform/video/VideoPlayer.h"
 #include "platform/video/VideoRecorder.h"
 #include "support/StateFixture.h"
@@ -96,17 +99,11 @@ TEST(VideoPlayer, PlaysWhatTheRecorderWroteFrameByFrame) {
     p.play();
     std::vector<int> seen;
     std::uint64_t serial = 0;
-    std::size_t soundFrames = 0;
-    float loudest = 0;
-    std::vector<float> buf(4096);
     for (int step = 0; step < frames * 2 && !p.reachedEnd(); ++step) {
         if (p.picture().serial != serial) {
             serial = p.picture().serial;
             seen.push_back(squareColumn(p.picture()));
         }
-        const std::size_t n = p.takeAudio(buf.data(), buf.size() / 2);
-        soundFrames += n;
-        for (std::size_t i = 0; i < n * 2; ++i) loudest = std::max(loudest, std::abs(buf[i]));
         p.update(1.0 / 30);
     }
     EXPECT_TRUE(p.reachedEnd());
@@ -115,8 +112,124 @@ TEST(VideoPlayer, PlaysWhatTheRecorderWroteFrameByFrame) {
     std::vector<int> expected(frames);
     for (int k = 0; k < frames; ++k) expected[static_cast<size_t>(k)] = k;
     EXPECT_EQ(seen, expected);
-    EXPECT_GT(soundFrames, 44100u * frames / 30 / 2);
-    EXPECT_GT(loudest, 0.2f);
+}
+
+// What the output mixes over [from, to) seconds of a run, as the recorder hears it, frame by frame.
+struct Mix {
+    double rms = 0;
+    double peak = 0;
+    double hz = 0;  // from the rising zero crossings of the left channel
+};
+Mix measure(const std::vector<float>& stereo, double from, double to) {
+    const auto a = static_cast<std::size_t>(from * 44100), b = static_cast<std::size_t>(to * 44100);
+    Mix m;
+    double sum = 0;
+    int rises = 0;
+    for (std::size_t i = a; i < b && i * 2 + 1 < stereo.size(); ++i) {
+        const float v = stereo[i * 2];
+        sum += static_cast<double>(v) * v;
+        m.peak = std::max(m.peak, static_cast<double>(std::abs(v)));
+        if (i > a && stereo[(i - 1) * 2] < 0 && v >= 0) ++rises;
+    }
+    m.rms = std::sqrt(sum / static_cast<double>(b - a));
+    m.hz = rises / (to - from);
+    return m;
+}
+
+// A clip silent for its first 10 pictures, then a 660 Hz tone at 0.5: played on an output, the
+// tone is in the mix from the eleventh picture on, at its frequency and level, and ends when the
+// clip is stopped; the clip's sound is freed with it.
+TEST(VideoPlayer, TheClipsSoundPlaysOnTheOutputInStepWithThePicturesAndStopsWithThem) {
+    TempDir dir;
+    const auto file = dir.path() / "tone.webm";
+    {
+        VideoRecorderSettings s;
+        s.path = file.string();
+        s.width = 160;
+        s.height = 96;
+        s.audio = true;
+        std::string error;
+        auto r = VideoRecorder::Open(s, &error);
+        ASSERT_TRUE(r) << error;
+        std::vector<float> tone;
+        for (int k = 0; k < 45; ++k) {
+            r->addFrame(picture(s.width, s.height, k % 18).data(), s.width * 4);
+            tone.clear();
+            for (int i = 0; i < 1470; ++i) {
+                const double t = (k * 1470 + i) / 44100.0;
+                const float v = k < 10 ? 0.f : 0.5f * static_cast<float>(std::sin(2 * M_PI * 660 * t));
+                tone.insert(tone.end(), {v, v});
+            }
+            r->addAudio(tone.data(), tone.size() / 2);
+        }
+        ASSERT_TRUE(r->finish(&error)) << error;
+    }
+    SilentAudioOut out;
+    VideoPlayer p;
+    p.setSoundOutput(&out);
+    p.setClip(file.string());
+    bool ok = false;
+    prepareAndWait(p, ok);
+    ASSERT_TRUE(ok) << p.error();
+    ASSERT_NE(p.sound(), nullptr);
+    EXPECT_NEAR(p.sound()->length(), 1.5, 0.05);
+    EXPECT_EQ(out.clips().list("video").size(), 1u);
+
+    p.setWaitForPictures(true);
+    AudioMixdown mix;
+    std::vector<float> heard;
+    double t = 0;
+    const double dt = 1.0 / 60;
+    p.play();
+    for (int f = 0; f < 90; ++f) {  // 1.5 s; stopped at 1 s
+        if (f == 60) p.stop();
+        mix.collect(out, t);
+        mix.mixUntil(out, t + dt, heard);
+        p.update(dt);
+        out.advance(dt);
+        t += dt;
+    }
+    EXPECT_LT(measure(heard, 0.02, 0.30).peak, 0.02) << "silent before the eleventh picture";
+    const Mix tone = measure(heard, 0.40, 0.95);
+    EXPECT_NEAR(tone.hz, 660, 10);
+    EXPECT_NEAR(tone.rms, 0.5 / std::sqrt(2.0), 0.05);
+    // The tone starts at 1/3 s, where its picture does (the coder's smearing aside).
+    const double onsetTo = 1.0 / 3 + 0.02;
+    EXPECT_GT(measure(heard, 1.0 / 3 + 0.005, onsetTo).rms, 0.2);
+    EXPECT_LT(measure(heard, 1.0 / 3 - 0.03, 1.0 / 3 - 0.01).rms, 0.05);
+    EXPECT_LT(measure(heard, 1.02, 1.5).peak, 1e-6) << "stopped with the clip";
+    EXPECT_FALSE(p.soundSource()->isPlaying());
+    EXPECT_TRUE(out.clips().list("video").empty());
+    EXPECT_EQ(p.sound(), nullptr);
+}
+
+// An output nobody hears gets the track's length only, and a clip without sound puts nothing on it.
+TEST(VideoPlayer, AnOutputNobodyHearsGetsTheTracksLengthOnly) {
+    TempDir dir;
+    const auto withSound = dir.path() / "a.webm";
+    const auto mute = dir.path() / "b.webm";
+    ASSERT_EQ(record(withSound, 12, true), "");
+    ASSERT_EQ(record(mute, 12, false), "");
+    SilentAudioOut out;
+    out.setHeard(false);
+    VideoPlayer p;
+    p.setSoundOutput(&out);
+    p.setClip(withSound.string());
+    bool ok = false;
+    prepareAndWait(p, ok);
+    ASSERT_TRUE(ok);
+    ASSERT_NE(p.sound(), nullptr);
+    EXPECT_TRUE(p.sound()->samples.empty());
+    EXPECT_NEAR(p.sound()->length(), 12 / 30.0, 0.05);
+    p.play();
+    EXPECT_TRUE(p.soundSource()->isPlaying());
+
+    p.setClip(mute.string());
+    EXPECT_FALSE(p.soundSource()->isPlaying());
+    prepareAndWait(p, ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(p.sound(), nullptr);
+    EXPECT_TRUE(out.clips().list("video").empty());
 }
 
 TEST(VideoPlayer, ABigStepShowsTheLatestDuePictureAndStopRewinds) {
