@@ -66,6 +66,8 @@ public:
     /// Seconds played in this level.
     float timer = 0;
     static constexpr int maxTimeToEarnGold = 90;
+    /// Seconds from the last word spelled to the win (the last balls' dissolve finishes first).
+    static constexpr float victoryDelay = 0.5f;
     Label* titleTMP = nullptr;
     Label* titleBTMP = nullptr;
     AlphaGroup* backspaceCG = nullptr;

@@ -223,7 +223,7 @@ void BubbleManager::CheckVictory() {
     const bool allGone = std::all_of(bIS.begin(), bIS.end(), [](const BubbleItem* ball) {
         return !ball || !ball->object().activeInHierarchy() || ball->selfFade;
     });
-    if (allGone) invoke("Victory", 0.5f);
+    if (allGone) invoke("Victory", victoryDelay);
 }
 
 BubbleItem* BubbleManager::FindItemFromString(std::string_view strng) const {

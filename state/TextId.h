@@ -218,10 +218,16 @@ enum class TextId : int {
     TestStore = 207,
     /// Closes a tutorial piece after 116 and 118 ("'"; Greek "»" after the "«" of 115 and 117).
     TutorialPieceClose = 208,
+    QuitCostsLife = 209,
+    LifeLost = 210,
+    WordsLeft = 211,
+    BestResult = 212,
+    NotWonYet = 213,
+    TapToStart = 214,
 };
 
 /// Elements in each text table.
-inline constexpr int kTextCount = 209;
+inline constexpr int kTextCount = 215;
 
 /// The title of world `world` (0 to 4) of the level map.
 constexpr TextId worldTitle(int world) { return static_cast<TextId>(static_cast<int>(TextId::WorldTitle1) + world); }

@@ -7,6 +7,8 @@
 
 #include "app/scene/MainSceneParts.h"
 #include "menu/GameManager_MainMenu.h"
+#include "menu/LanguageItem.h"
+#include "menu/LanguageManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorPresets.h"
 #include "platform/core/Canvas.h"
@@ -24,6 +26,7 @@
 #include "play/AbilityEffects.h"
 #include "play/BubbleManager.h"
 #include "play/BubblePrefab.h"
+#include "play/LevelInfo.h"
 #include "play/SpriteAutoSizer.h"
 #include "play/TrigDestroy.h"
 
@@ -303,6 +306,60 @@ void buildAbilitySlot(Object& screen, BubbleManager& bMS, int index) {
     bMS.abilAnim[static_cast<size_t>(index)] = &AnimatorPresets::entryExit(o);
 }
 
+/// The optional level facts in a strip under the word panel: the words left at the left, the
+/// star meter at the right. Both start hidden; LevelInfo shows each by the player's settings.
+void buildLevelInfo(MainSceneParts& parts, Object& screen, BubbleManager& bMS) {
+    Object& root = node(screen, "LevelInfo", {0, 0});
+    auto& info = root.add<LevelInfo>();
+    info.bMS = &bMS;
+    const Color frame = Color::rgb(120, 140, 230);
+    const Color muted = Color::rgb(96, 104, 150);
+    constexpr float y = 590;
+    constexpr float h = 52;
+
+    Object& words = node(root, "WordsLeft", {-316, y}, {408, h});
+    Image& pill = words.add<Image>(Image::Shape::RoundedRect, kPanel, h / 2);
+    pill.raycastTarget = false;
+    pill.outlineWidth = 4;
+    pill.outlineColor = frame;
+    Label& caption = label(words, "Caption", "", 30, muted, {-52, 0}, {270, h - 8});
+    caption.alignment = HAlign::Right;
+    caption.wrap = false;
+    caption.minFontSize = 22;
+    LanguageItem& item = caption.object().add<LanguageItem>(TextId::WordsLeft);
+    if (parts.gMMS && parts.gMMS->langMS) parts.gMMS->langMS->items.push_back(&item);
+    Label& count = label(words, "Count", "", 38, kNavy, {140, 0}, {112, h - 4});
+    count.wrap = false;
+    info.wordsTMP = &count;
+    info.wordsPanel = &words;
+    words.setActive(false);
+
+    Object& meter = node(root, "StarMeter", {214, y}, {616, h});
+    for (int stars = 3; stars >= 1; --stars) {
+        const float x = -208.f + 208.f * static_cast<float>(3 - stars);
+        Object& seg = node(meter, "Stars" + std::to_string(stars), {x, 0}, {200, h});
+        Image& face = seg.add<Image>(Image::Shape::RoundedRect, kPanel, h / 2);
+        face.raycastTarget = false;
+        face.outlineWidth = 4;
+        face.outlineColor = frame;
+        std::string glyphs;
+        for (int i = 0; i < stars; ++i) glyphs += "\u2605";
+        Label& glyph = label(seg, "Glyph", glyphs, 28, kGold, {-50, 1}, {84, h - 6});
+        glyph.wrap = false;
+        glyph.outline = true;
+        glyph.outlineColor = Color::rgb(200, 130, 20);
+        glyph.outlineWidth = 2;
+        Label& time = label(seg, "Time", "", 30, kNavy, {44, 0}, {104, h - 6});
+        time.wrap = false;
+        const size_t k = static_cast<size_t>(stars - 1);
+        info.starGlyphTMP[k] = &glyph;
+        info.starTimeTMP[k] = &time;
+        info.starSegment[k] = &face;
+    }
+    info.starPanel = &meter;
+    meter.setActive(false);
+}
+
 void buildPlayScreen(MainSceneParts& parts, BubbleManager& bMS) {
     Object& screen = node(*parts.gameCanvas, "GameScreen", {0, 0}, Canvas::Size);
     Animator& gameAnim = AnimatorPresets::screen(screen);
@@ -354,6 +411,7 @@ void buildPlayScreen(MainSceneParts& parts, BubbleManager& bMS) {
     bMS.backspaceCG = &backGroup;
 
     for (int i = 0; i < 3; ++i) buildAbilitySlot(screen, bMS, i);
+    buildLevelInfo(parts, screen, bMS);
 
     // The win: turning rays behind the result, shown by the win until the victory panel does.
     Object& result = node(*parts.gameCanvas, "LevelResult", {0, 120}, Canvas::Size);
