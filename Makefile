@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 300
 CI_FUZZ_SECONDS ?= 5
 SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all setup configure build run test bench format format-check clean install san-configure san-build san-test fuzz
+.PHONY: all setup configure build run test bench format format-check clean install san-configure san-build san-test fuzz golden-update
 
 all: build
 
@@ -65,6 +65,11 @@ install: build
 
 bench: build
 	python3 bench/run.py $(BUILD) $(if $(QUICK),--quick)
+
+# After an intended change of a screen: stores a new golden screenshot (tests/golden/screens/) for
+# every screen that no longer matches its stored one; look at them before committing.
+golden-update: build
+	@QV_GOLDEN_UPDATE=1 $(BUILD)/bin/test_golden --gtest_brief=1 --gtest_filter='Screens/*'
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
