@@ -37,13 +37,21 @@ san-configure: setup
 san-build: san-configure
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 
+# A seeded run that draws on every random choice of a level (helps included); the sanitizer build
+# and the ordinary build must give the same report.
+SEEDED_RUN = --headless --seed 1 --now 2026-12-23T10:00:00 --autoplay 3 --autoplay-helps --frames 2400
+
 # The whole suite under the sanitizers (but for the content checker's tests, which run the
-# spelling checker over the data and take minutes there), a sanitized --autoplay, and each fuzz
-# target briefly.
+# spelling checker over the data and take minutes there), a sanitized --autoplay checked against
+# the ordinary build's, and each fuzz target briefly.
 san-test:
 	@cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900 -E 'ContentCheck|BrokenContent'
-	@rm -rf $(SAN_BUILD)/autoplay && $(SAN_ENV) $(SAN_BUILD)/bin/quorvel --headless --seed 1 --autoplay 3 \
-	  --data-dir $(SAN_BUILD)/autoplay/data >/dev/null && echo "sanitized autoplay: ok"
+	@rm -rf $(SAN_BUILD)/autoplay && $(SAN_ENV) $(SAN_BUILD)/bin/quorvel $(SEEDED_RUN) \
+	  --data-dir $(SAN_BUILD)/autoplay/data --report $(SAN_BUILD)/autoplay.json >/dev/null && echo "sanitized autoplay: ok"
+	@if [ -x $(BUILD)/bin/quorvel ]; then rm -rf $(SAN_BUILD)/autoplay-gcc && $(BUILD)/bin/quorvel $(SEEDED_RUN) \
+	  --data-dir $(SAN_BUILD)/autoplay-gcc/data --report $(SAN_BUILD)/autoplay-gcc.json >/dev/null && \
+	  { cmp -s $(SAN_BUILD)/autoplay.json $(SAN_BUILD)/autoplay-gcc.json && echo "same run in $(BUILD)/: ok" || \
+	  { echo "the seeded run's report differs between $(SAN_BUILD)/ and $(BUILD)/ (autoplay.json, autoplay-gcc.json)"; exit 1; }; }; fi
 	@bash scripts/fuzz.sh $(CI_FUZZ_SECONDS) $(SAN_BUILD)
 
 # The two builds side by side, then the ordinary suite, then the sanitized one.
