@@ -9,6 +9,7 @@
 #include "app/Script.h"
 #include "app/TrailerMode.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Wiring.h"
 #include "platform/io/DataDirLock.h"
 #include "platform/io/Storage.h"
 #include "state/SaveTransfer.h"
@@ -101,9 +102,15 @@ int runApp(int argc, char** argv) {
         std::fprintf(r.ok ? stdout : stderr, "quorvel: %s\n", r.message.c_str());
         return r.ok ? 0 : 2;
     }
-    Game game(o, std::move(events));
-    game.context().storage->removeLeftovers();
-    return game.run();
+    try {
+        Game game(o, std::move(events));
+        game.context().storage->removeLeftovers();
+        return game.run();
+    } catch (const WiringError& e) {
+        // A fault of this build of the game, not of the player's files or options.
+        std::fprintf(stderr, "quorvel: internal error: %s\n", e.what());
+        return 70;
+    }
 }
 
 }  // namespace qv

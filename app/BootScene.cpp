@@ -68,6 +68,7 @@ std::unique_ptr<Scene> buildBootScene(Context& context) {
     Object& controller = canvas.addChild("GameManager_PrePreMenu");
     auto& boot = controller.add<GameManager_PrePreMenu>();
     boot.lerpable = &breathe;
+    scene->requireWiring();
     return scene;
 }
 

@@ -39,7 +39,7 @@ std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
     buildLevelMap(parts);
     buildPlayField(parts);
     // The map starts its levels on the play field.
-    if (parts.gMMS) parts.gMMS->bMS = parts.bMS;
+    parts.gMMS->bMS = parts.bMS;
     // Every popup, the victory panel and the lives, wired to the map and the play field.
     buildPopups(parts);
     // Reminders while the player is away: scheduled on leaving, cancelled on coming back.
@@ -55,6 +55,9 @@ std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
     Object& audio = scene->addRoot(std::string(AudioManagerPersistant::TAG));
     audio.tag = AudioManagerPersistant::TAG;
     audio.add<AudioManagerPersistant>();
+    // A reference left unset is a fault of this assembly: it stops here, naming it, rather than
+    // leaving a button or a counter that silently does nothing.
+    scene->requireWiring();
     return scene;
 }
 

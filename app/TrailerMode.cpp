@@ -55,7 +55,7 @@ void addTrailer(Scene& scene, const Options& o) {
     // Drawn above everything, popups included, in the play field's world units.
     Object& root = scene.addRoot("TrailerCanvas");
     auto& camera = root.add<Camera>();
-    if (bMS && bMS->cami) camera.orthographicSize = bMS->cami->orthographicSize;
+    camera.orthographicSize = bMS->cami->orthographicSize;
     Object& hand = root.addChild("TrailerHand");
     Object& art = hand.addChild("Art");
     const float unitsPerPixel = 1 / camera.scale();
@@ -74,6 +74,7 @@ void addTrailer(Scene& scene, const Options& o) {
         // After the start-up has chosen or restored the language (the map's first frame).
         trailer.invoke("LangChange", 0.2f);
     }
+    scene.requireWiring();
 }
 
 }  // namespace qv

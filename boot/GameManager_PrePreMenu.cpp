@@ -3,6 +3,7 @@
 #include "platform/anim/Lerpable.h"
 #include "platform/core/Context.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "services/GameServicesInit.h"
 
 namespace qv {
@@ -34,5 +35,7 @@ Routine GameManager_PrePreMenu::LoadYourAsyncScene() {
     asyncLoad_->allowSceneActivation = true;
     while (!asyncLoad_->isDone) co_await Wait::nextFrame();
 }
+
+void GameManager_PrePreMenu::checkWiring(Wiring& w) const { w.need(lerpable, "lerpable"); }
 
 }  // namespace qv

@@ -8,12 +8,16 @@
 
 namespace qv {
 
+class Wiring;
+
 class Lerpable;
 
 /// The boot scene's controller: starts the online services without waiting for them, animates
 /// the splash, and lets the main scene take over no sooner than 2 s after its first frame.
 class GameManager_PrePreMenu final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     GameManager_PrePreMenu();
 
     /// The splash tween, stepped every frame.

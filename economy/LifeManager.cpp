@@ -6,6 +6,7 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Label.h"
 #include "popups/PopupControls.h"
 #include "services/AdManager.h"
@@ -102,6 +103,13 @@ void LifeManager::RewardLives() {
     UpdateLives();
     DataHolder::SaveLightData(false);
     if (pCS) pCS->TrigClose();
+}
+
+void LifeManager::checkWiring(Wiring& w) const {
+    w.need(pCS, "pCS");
+    w.need(topLivesTimerTMP, "topLivesTimerTMP");
+    w.need(topLivesTotalTMP, "topLivesTotalTMP");
+    w.need(topLivesMoreButton, "topLivesMoreButton");
 }
 
 }  // namespace qv

@@ -6,6 +6,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Animator;
 class Label;
 class PopupControls;
@@ -16,6 +18,8 @@ class PopupControls;
 /// more-lives button at 0 lives. The main-menu driver calls CustomUpdate every frame.
 class LifeManager final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     static constexpr int MAX_LIVES = 20;
     static constexpr int SECONDS_PER_LIFE = 600;
 

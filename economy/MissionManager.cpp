@@ -10,6 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Label.h"
 #include "state/DataHolder.h"
@@ -280,6 +281,19 @@ void MissionManager::Claim(int index) {
     DataHolder::SaveLightData(false);
     // The coin counters follow the new balance by themselves; the shops' looks follow it here.
     if (gMMS && gMMS->tDS) gMMS->tDS->UpdateEffects();
+}
+
+void MissionManager::checkWiring(Wiring& w) const {
+    w.need(gMMS, "gMMS");
+    w.need(subj, "subj");
+    w.need(percentText, "percentText");
+    w.need(coins, "coins");
+    w.need(redRect, "redRect");
+    w.need(highlightRect, "highlightRect");
+    w.need(redCG, "redCG");
+    w.need(greenCG, "greenCG");
+    w.need(highlightCG, "highlightCG");
+    w.need(hide, "hide");
 }
 
 }  // namespace qv

@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class AlphaGroup;
 class GameManager_MainMenu;
 class Label;
@@ -24,6 +26,8 @@ class Object;
 /// the constants of BarGeometry); `barTrackLeft` and `barScale` map them onto our row.
 class MissionManager final : public Component, public VictoryMissionSource {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     static constexpr int kMissions = 4;
     /// Goals are always the easiest ones while fewer levels than this are won.
     static constexpr int kEasyGoalsBelowLevels = 5;

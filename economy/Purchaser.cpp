@@ -9,6 +9,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/io/Storage.h"
 #include "platform/services/Reachability.h"
 #include "platform/ui/Label.h"
@@ -192,6 +193,11 @@ void Purchaser::OnPurchaseFailed(const std::string& productId, const std::string
     // Whatever the reason (the player's cancellation included): nothing shown, nothing changed.
     (void)productId;
     (void)reason;
+}
+
+void Purchaser::checkWiring(Wiring& w) const {
+    w.need(pCS, "pCS");
+    w.need(prices, "prices");
 }
 
 }  // namespace qv

@@ -10,6 +10,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class TransactionManager;
 class PopupControls;
 class Label;
@@ -22,6 +24,8 @@ class Label;
 /// The service state is static: shared by all instances, kept across scenes.
 class Purchaser final : public Component, public StoreListener {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     ~Purchaser() override;
 
     /// The coin economy; the TransactionManager of the main scene stores itself here on creation

@@ -7,6 +7,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "state/DataHolder.h"
@@ -125,6 +126,18 @@ void TransactionDisplay::UpdateEffects() {
 void TransactionDisplay::PurchColorEffect(int index) {
     if (index >= 0 && static_cast<size_t>(index) < lerpPurchFloats.size())
         lerpPurchFloats[static_cast<size_t>(index)] = 0;
+}
+
+void TransactionDisplay::checkWiring(Wiring& w) const {
+    w.need(buttons, "buttons");
+    w.need(coins, "coins");
+    // Slot 3 (a charge for a video) has no price.
+    for (size_t k : {0, 1, 2, 4}) w.need(texts[k], "texts[" + std::to_string(k) + "]");
+    w.need(shopLocks, "shopLocks");
+    w.need(abilQuantities, "abilQuantities");
+    w.need(plusAbilButtons, "plusAbilButtons");
+    w.need(coinShopPricesTMP, "coinShopPricesTMP");
+    w.need(shopQuantities, "shopQuantities");
 }
 
 }  // namespace qv

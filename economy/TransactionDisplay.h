@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Label;
 class Image;
 class Object;
@@ -18,6 +20,8 @@ class Object;
 /// bought ability's picture flashes. The main-menu driver calls CustomUpdate every frame.
 class TransactionDisplay final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     /// Every coin counter; all show the same number.
     std::vector<Label*> topCoinsTotalTMP;
     /// Seconds a balance animation lasts.

@@ -11,6 +11,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/AlphaGroup.h"
 #include "popups/PopupControls.h"
 #include "services/AdManager.h"
@@ -176,6 +177,14 @@ void TransactionManager::HideDisplayRewardHighlight() {
     if (auto* cg = lerpable->object().get<AlphaGroup>()) cg->alpha = 0;
     lerpable->scaleLerp = false;
     lerpable->cgLerp = false;
+}
+
+void TransactionManager::checkWiring(Wiring& w) const {
+    w.need(pCS, "pCS");
+    w.need(lMS, "lMS");
+    w.need(tDS ? tDS : object().get<TransactionDisplay>(), "tDS");  // taken from this object
+    w.need(abilityBoosterAnims, "abilityBoosterAnims");
+    w.need(lerpable, "lerpable");
 }
 
 }  // namespace qv

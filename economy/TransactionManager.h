@@ -6,6 +6,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class PopupControls;
 class LifeManager;
 class TransactionDisplay;
@@ -19,6 +21,8 @@ class Lerpable;
 /// from comes back when it closes.
 class TransactionManager final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     TransactionManager();
     ~TransactionManager() override;
 

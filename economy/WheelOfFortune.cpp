@@ -13,6 +13,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -247,6 +248,19 @@ void WheelOfFortune::Reset() {
     }
     if (lastGiftID >= 0)
         if (Animator* icon = abilityBoosterAnims[static_cast<size_t>(lastGiftID)]) icon->setTrigger("Exit");
+}
+
+void WheelOfFortune::checkWiring(Wiring& w) const {
+    w.need(target, "target");
+    w.need(itemsParent, "itemsParent");
+    w.need(spinButton, "spinButton");
+    w.need(spinButtonTMP, "spinButtonTMP");
+    w.need(spinPaw, "spinPaw");
+    w.need(noThanks, "noThanks");
+    w.need(adButtonAnim, "adButtonAnim");
+    w.need(abilityBoosterAnims, "abilityBoosterAnims");
+    w.need(ps_Coins, "ps_Coins");
+    w.need(gMMS, "gMMS");
 }
 
 }  // namespace qv

@@ -10,6 +10,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Animator;
 class Button;
 class GameManager_MainMenu;
@@ -27,6 +29,8 @@ class SoundSource;
 /// every frame and keeps the back key away while `isSpinning`.
 class WheelOfFortune final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     /// Prize of a side: coins (0 for an ability side).
     static constexpr std::array<int, 8> kSideCoins{0, 15, 0, 15, 0, 15, 0, 50};
     /// Sound played when a side pays: the click on ability sides, the coin prize on coin sides.
@@ -65,7 +69,7 @@ public:
     /// The icons of abilities A, B, C.
     std::array<Animator*, 3> abilityBoosterAnims{};
     ParticleEmitter* ps_Coins = nullptr;
-    /// The turning sound (a loop).
+    /// The turning sound (a loop); none where the game has no sound output.
     SoundSource* audioSource = nullptr;
     GameManager_MainMenu* gMMS = nullptr;
 

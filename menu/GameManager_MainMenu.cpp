@@ -15,6 +15,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Label.h"
 #include "play/BubbleManager.h"
@@ -306,6 +307,26 @@ void GameManager_MainMenu::CheckWOF() {
 
 void GameManager_MainMenu::CloseWOF() {
     if (pCS) pCS->TrigClose();
+}
+
+void GameManager_MainMenu::checkWiring(Wiring& w) const {
+    w.need(pCS, "pCS");
+    w.need(bMS, "bMS");
+    w.need(lMS, "lMS");
+    w.need(tDS, "tDS");
+    w.need(wOFS, "wOFS");
+    w.need(lBHS, "lBHS");
+    w.need(mmS, "mmS");
+    w.need(langMS, "langMS");
+    w.need(menuAnim, "menuAnim");
+    w.need(gameAnim, "gameAnim");
+    w.need(levelMapButtons, "levelMapButtons", 20);
+    w.need(levelTMP, "levelTMP", 20);
+    w.need(levelStars, "levelStars", 20);
+    w.need(arrowLeft, "arrowLeft");
+    w.need(arrowRight, "arrowRight");
+    w.need(padLock, "padLock");
+    w.need(lerpables, "lerpables", 0);
 }
 
 }  // namespace qv

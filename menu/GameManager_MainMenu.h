@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Animator;
 class Label;
 class AlphaGroup;
@@ -25,6 +27,8 @@ class LanguageManager;
 /// and the paged level map (20 levels a page, 10 pages a world, five worlds).
 class GameManager_MainMenu final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     GameManager_MainMenu();
 
     // --- scene wiring ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/io/Resources.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Label.h"
@@ -97,5 +98,7 @@ void LanguageManager::SetOptInVisuals() {
     for (Object* o : togglesOptOut)
         if (o) o->setActive(show);
 }
+
+void LanguageManager::checkWiring(Wiring& w) const { w.need(gMS, "gMS"); }
 
 }  // namespace qv

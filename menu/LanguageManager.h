@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class AlphaGroup;
 class GameManager_MainMenu;
 class LanguageItem;
@@ -17,6 +19,8 @@ class LanguageItem;
 /// label of the scene. Also serves the analytics opt-out control of the settings screen.
 class LanguageManager final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     /// The names are part of resource paths ("Translations/EN", "J_GR/12").
     enum class Language { EN = 0, GR = 1 };
     static std::string_view Name(Language l) { return l == Language::GR ? "GR" : "EN"; }

@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/ParticleEmitter.h"
 #include "state/DataHolder.h"
@@ -174,6 +175,15 @@ void LevelBgHandler::CustomUpdate() {
                                                        : std::max(target, cg_shade->alpha - step);
         }
     }
+}
+
+void LevelBgHandler::checkWiring(Wiring& w) const {
+    w.need(gMMS, "gMMS");
+    w.need(ps_birds, "ps_birds");
+    w.need(ps_fog, "ps_fog");
+    w.need(ps_fireflies, "ps_fireflies");
+    w.need(ps_stars, "ps_stars");
+    w.need(cg_shade, "cg_shade");
 }
 
 }  // namespace qv

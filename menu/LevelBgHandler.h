@@ -7,6 +7,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class AlphaGroup;
 class GameManager_MainMenu;
 class ParticleEmitter;
@@ -17,6 +19,8 @@ class ParticleEmitter;
 /// It has no per-frame hook: the main-menu driver calls CustomUpdate once a frame.
 class LevelBgHandler final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     // --- scene wiring ---------------------------------------------------------------------------
     GameManager_MainMenu* gMMS = nullptr;
     /// One picture per global page (pageID + themeID × maxPagesPerTheme).

@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody2D.h"
@@ -410,6 +411,11 @@ void AbilityEffects::AbilCTrigger() {
     }
     if (ball) bMS->bIS.push_back(ball);
     CheckIfAbilCClickable();
+}
+
+void AbilityEffects::checkWiring(Wiring& w) const {
+    w.need(bMS ? bMS : object().get<BubbleManager>(), "bMS");  // taken from this object
+    w.need(explosionEffector, "explosionEffector");
 }
 
 }  // namespace qv

@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class BubbleManager;
 class BubbleItem;
 class Object;
@@ -27,6 +29,8 @@ class ParticleEmitter;
 /// its help has nothing left to do in this level.
 class AbilityEffects final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     AbilityEffects();
     void OnCreate() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/RigidBody2D.h"
 #include "platform/ui/ParticleEmitter.h"
@@ -130,6 +131,14 @@ void BubbleItem::OnCollisionStart(const Collision& c) {
         delaySoundsEffects = true;
         invoke("AllowSoundEffects", 0.2f);
     }
+}
+
+void BubbleItem::checkWiring(Wiring& w) const {
+    w.need(rd, "rd");
+    w.need(txt, "txt");
+    w.need(startBall, "startBall");
+    w.need(selectedBall, "selectedBall");
+    w.need(wordBadge, "wordBadge");
 }
 
 }  // namespace qv

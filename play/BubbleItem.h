@@ -5,6 +5,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class RigidBody2D;
 class Label;
 class SpriteRenderer;
@@ -14,6 +16,8 @@ class Object;
 /// controller (balls have no per-frame hook of their own), and its impact sound.
 class BubbleItem final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     BubbleItem();
 
     RigidBody2D* rd = nullptr;

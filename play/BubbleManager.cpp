@@ -14,6 +14,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/io/Resources.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody2D.h"
@@ -334,6 +335,35 @@ void BubbleManager::CloseGamePage() {
     for (Object* bound : colliders)
         if (bound) bound->setActive(false);
     invoke("DelayedBallDeActivation", 2.f);
+}
+
+void BubbleManager::checkWiring(Wiring& w) const {
+    w.need(gMMS, "gMMS");
+    w.need(bubbleTemplate, "bubbleTemplate");
+    w.need(spawnPoint, "spawnPoint");
+    w.need(cami, "cami");
+    w.need(wordDisplay, "wordDisplay");
+    w.need(titleTMP, "titleTMP");
+    w.need(titleBTMP, "titleBTMP");
+    w.need(backspaceCG, "backspaceCG");
+    w.need(pauseAnim, "pauseAnim");
+    w.need(vPS, "vPS");
+    w.need(effectRadialLeft, "effectRadialLeft");
+    w.need(effectsRadialRight, "effectsRadialRight");
+    w.need(abilAnim, "abilAnim");
+    w.need(abilQuantities, "abilQuantities");
+    w.need(plusAbilButtons, "plusAbilButtons");
+    w.need(aES, "aES");
+    w.need(iconBgRend, "iconBgRend");
+    w.need(colliders, "colliders");
+    w.need(psBasicBurst, "psBasicBurst");
+    w.need(psElectricBurst, "psElectricBurst");
+    w.need(psStarBurst, "psStarBurst");
+    w.need(psAbsorb, "psAbsorb");
+    w.need(tMS, "tMS");
+    w.need(tDS, "tDS");
+    w.need(physics, "physics");
+    w.need(resultPanel, "resultPanel");
 }
 
 }  // namespace qv

@@ -13,6 +13,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class GameManager_MainMenu;
 class Object;
 class Camera;
@@ -35,6 +37,8 @@ class TransactionDisplay;
 /// Registers itself as DataHolder::bMS.
 class BubbleManager final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     using Difficulty = LevelWords::Difficulty;
     using WordDifficulty = LevelWords::WordDifficulty;
 

@@ -6,6 +6,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/ui/SpriteRenderer.h"
 
@@ -32,6 +33,14 @@ void SpriteAutoSizer::Fit(int width, int height) {
         const float s = r < 0.9f ? wideScale : lerp(wideScale, thinScale, std::min(1.f, r));
         spawnTemplateScale->localScale = {s, s, 1};
     }
+}
+
+void SpriteAutoSizer::checkWiring(Wiring& w) const {
+    w.need(iconSprite, "iconSprite");
+    w.need(leftCollider, "leftCollider");
+    w.need(rightCollider, "rightCollider");
+    w.need(bgCollider, "bgCollider");
+    w.need(spawnTemplateScale, "spawnTemplateScale");
 }
 
 }  // namespace qv

@@ -4,6 +4,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class SpriteRenderer;
 class Object;
 class BoxCollider2D;
@@ -12,6 +14,8 @@ class BoxCollider2D;
 /// narrower field (backdrop, side bounds, background collider) and smaller balls.
 class SpriteAutoSizer final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     SpriteRenderer* iconSprite = nullptr;
     static constexpr float spriteWide = 22.7f;
     static constexpr float spriteTall = 11.5f;

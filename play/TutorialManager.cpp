@@ -4,6 +4,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/SceneWalk.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SpriteRenderer.h"
@@ -188,6 +189,16 @@ bool TutorialManager::MarkTutorialsPast(SeriaDataLight& light, int wonLevels) {
     for (size_t k = 0; k < 3; ++k)
         if (wonLevels > DataHolder::abunlockLvls[k]) mark(k + 1);
     return changed;
+}
+
+void TutorialManager::checkWiring(Wiring& w) const {
+    w.need(gameAnimator, "gameAnimator");
+    w.need(descr, "descr");
+    w.need(handSprite, "handSprite");
+    w.need(preTutorialParent, "preTutorialParent");
+    w.need(bMS, "bMS");
+    w.need(handHolder, "handHolder");
+    w.need(dim, "dim");
 }
 
 }  // namespace qv

@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Animator;
 class Label;
 class Object;
@@ -21,6 +23,8 @@ struct SeriaDataLight;
 /// after the first win). Which tutorials were seen is kept in the light save record.
 class TutorialManager final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     TutorialManager();
 
     // --- fields, in the order the game documents them ----------------------------------------

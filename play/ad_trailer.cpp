@@ -9,6 +9,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Camera.h"
 #include "play/BubbleManager.h"
 #include "state/DataHolder.h"
@@ -56,6 +57,14 @@ void ad_trailer::LangChange() {
     // SetItems reloads only on a change: setting the other language first forces a full reload.
     lMS->language = forceLanguageIndex == 0 ? LanguageManager::Language::GR : LanguageManager::Language::EN;
     lMS->SetItems(langString[static_cast<size_t>(forceLanguageIndex == 1 ? 1 : 0)]);
+}
+
+void ad_trailer::checkWiring(Wiring& w) const {
+    w.need(gMMS, "gMMS");
+    w.need(bMS, "bMS");
+    w.need(adHand, "adHand");
+    w.need(lMS, "lMS");
+    w.need(cami, "cami");
 }
 
 }  // namespace qv

@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class GameManager_MainMenu;
 class BubbleManager;
 class LanguageManager;
@@ -20,6 +22,8 @@ class Camera;
 /// runs on a data dir of its own.
 class ad_trailer final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     ad_trailer();
 
     // --- fields, in the order the game documents them ----------------------------------------

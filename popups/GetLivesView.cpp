@@ -1,6 +1,7 @@
 #include "popups/GetLivesView.h"
 
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Label.h"
 #include "state/DataHolder.h"
 #include "state/Texts.h"
@@ -19,6 +20,13 @@ void GetLivesView::Refresh() {
     const bool missing = lives < 20;
     if (countdownRow && countdownRow->activeSelf() != missing) countdownRow->setActive(missing);
     if (fullTMP && fullTMP->object().activeSelf() == missing) fullTMP->object().setActive(!missing);
+}
+
+void GetLivesView::checkWiring(Wiring& w) const {
+    w.need(countTMP, "countTMP");
+    w.need(statusTMP, "statusTMP");
+    w.need(countdownRow, "countdownRow");
+    w.need(fullTMP, "fullTMP");
 }
 
 }  // namespace qv

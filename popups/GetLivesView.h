@@ -4,6 +4,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Label;
 
 /// The get-lives popup's own view of the lives: the count in its heart, the out-of-lives line at
@@ -11,6 +13,8 @@ class Label;
 /// label itself belongs to the LifeManager.
 class GetLivesView final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     Label* countTMP = nullptr;
     Label* statusTMP = nullptr;
     Object* countdownRow = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Wiring.h"
 #include "platform/services/Http.h"
 #include "platform/services/Reachability.h"
 #include "popups/PopupControls.h"
@@ -53,5 +54,7 @@ void InternetCheck::ShowNoNetwork() {
         pCS->TriggerGeneric(Text(TextId::ConnectionProblem), Text(TextId::CheckConnection), Sound::Click, false, true,
                             true, "");
 }
+
+void InternetCheck::checkWiring(Wiring& w) const { w.need(pCS, "pCS"); }
 
 }  // namespace qv

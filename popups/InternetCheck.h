@@ -7,6 +7,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class PopupControls;
 class Reachability;
 class Routine;
@@ -16,6 +18,8 @@ class Routine;
 /// is a connection.
 class InternetCheck final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     PopupControls* pCS = nullptr;
     /// Where the network state comes from (the desktop's, unless a test or a headless run sets
     /// another).

@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/AlphaGroup.h"
 #include "state/DataHolder.h"
 
@@ -96,6 +97,15 @@ void LoadingEffect::CustomUpdate(float dt) {
     // Clockwise on screen: y is up, so the angle falls.
     if (fatHandle) fatHandle->localEuler.z -= speed * dt;
     if (thinHandle) thinHandle->localEuler.z -= speedThin * dt;
+}
+
+void LoadingEffect::checkWiring(Wiring& w) const {
+    w.need(fatHandle, "fatHandle");
+    w.need(thinHandle, "thinHandle");
+    w.need(parentCg, "parentCg");
+    w.need(bg, "bg");
+    w.need(anim, "anim");
+    w.need(aMS, "aMS");
 }
 
 }  // namespace qv

@@ -4,6 +4,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class AlphaGroup;
 class Animator;
 class Object;
@@ -15,6 +17,8 @@ class AdManager;
 /// (1, 2, ... 9 s, then every 9 s) until one is.
 class LoadingEffect final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     /// Degrees per second of the thick hand, and of the thin one (12 times faster).
     float speed = 8;
     float speedThin = 96;

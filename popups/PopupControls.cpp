@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutPanel.h"
@@ -311,5 +312,21 @@ void PopupControls::Reset() {
 }
 
 std::string PopupControls::currentPopup() const { return anim ? anim->currentState() : std::string(); }
+
+void PopupControls::checkWiring(Wiring& w) const {
+    w.need(genericHeaderTMP, "genericHeaderTMP");
+    w.need(genericBodyTMP, "genericBodyTMP");
+    w.need(genericButtonAnim, "genericButtonAnim");
+    w.need(genericYesButtonAnim, "genericYesButtonAnim");
+    w.need(genericNoButtonAnim, "genericNoButtonAnim");
+    w.need(lDS, "lDS");
+    w.need(miniLDS, "miniLDS");
+    w.need(iES, "iES");
+    w.need(inGameCoinDisplay, "inGameCoinDisplay");
+    w.need(agreeAnim, "agreeAnim");
+    w.need(langIntroTMP, "langIntroTMP");
+    w.need(xGenericGO, "xGenericGO");
+    w.need(gMS, "gMS");
+}
 
 }  // namespace qv

@@ -11,6 +11,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Animator;
 class Label;
 class LayoutPanel;
@@ -27,6 +29,8 @@ class GameManager_MainMenu;
 /// reopen the popup the player came from (the reopen stack `orderedMethods`).
 class PopupControls final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     /// An action without arguments or result for one of the generic popup's buttons.
     using GenericButtonDelegate = std::function<void()>;
 

@@ -8,6 +8,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/render/Graphic.h"
 #include "platform/services/InstalledApps.h"
 #include "platform/ui/AlphaGroup.h"
@@ -267,5 +268,23 @@ void VictoryPanel::DisplayMissionCompletedOrdered() {
 }
 
 void VictoryPanel::DelayedCoinTimerReset() { coins_timer = 0; }
+
+void VictoryPanel::checkWiring(Wiring& w) const {
+    w.need(pCS, "pCS");
+    w.need(levelTMP, "levelTMP");
+    w.need(starImages, "starImages");
+    w.need(secondsTMP, "secondsTMP");
+    w.need(coinsTMP, "coinsTMP");
+    w.need(adButtonAnim, "adButtonAnim");
+    w.need(shareButtonAnim, "shareButtonAnim");
+    w.need(instaButtonAnim, "instaButtonAnim");
+    w.need(fbButtonAnim, "fbButtonAnim");
+    w.need(twitterButtonAnim, "twitterButtonAnim");
+    w.need(genericShareButtonAnim, "genericShareButtonAnim");
+    w.need(mMS, "mMS");
+    w.need(missionsCG, "missionsCG");
+    w.need(missionImage, "missionImage");
+    w.need(missionTMP, "missionTMP");
+}
 
 }  // namespace qv

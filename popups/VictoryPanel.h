@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Animator;
 class AlphaGroup;
 class Graphic;
@@ -22,6 +24,8 @@ class VictoryMissionSource;
 /// The play field drives CustomUpdate every frame while its count-up flag is set.
 class VictoryPanel final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     VictoryPanel();
 
     // --- fields, as the scene wires them ------------------------------------------------------

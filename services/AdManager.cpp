@@ -7,6 +7,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/io/Storage.h"
 #include "platform/services/AdSettings.h"
 #include "platform/services/HouseAdService.h"
@@ -267,6 +268,13 @@ void AdManager::ShowBanner() {
 void AdManager::HideBanner() {
     pleaseShowBanner = false;
     if (service && isBannerLoaded) service->hideBanner();
+}
+
+void AdManager::checkWiring(Wiring& w) const {
+    w.need(pCS, "pCS");
+    w.need(customAdBg, "customAdBg");
+    w.need(customAdCamera, "customAdCamera");
+    w.need(screen, "screen");
 }
 
 }  // namespace qv

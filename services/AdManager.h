@@ -10,6 +10,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Object;
 class PopupControls;
 class Reachability;
@@ -23,6 +25,8 @@ class Reachability;
 /// Every answer of the service arrives on the main thread, from this component's frame step.
 class AdManager final : public Component, public AdListener {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     using MyDelegate = std::function<void()>;
     using ForcedAdDelegate = std::function<void()>;
 

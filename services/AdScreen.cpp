@@ -7,6 +7,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Label.h"
 #include "platform/video/VideoPlayer.h"
 #include "services/AudioManagerPersistant.h"
@@ -95,6 +96,14 @@ void AdScreen::banner(bool visible, const std::string& text) {
     bannerShown_ = visible;
     if (bannerLabel) bannerLabel->text = text;
     if (bannerStrip) bannerStrip->setActive(visible);
+}
+
+void AdScreen::checkWiring(Wiring& w) const {
+    w.need(videoLayer, "videoLayer");
+    w.need(closeButton, "closeButton");
+    w.need(countdown, "countdown");
+    w.need(bannerStrip, "bannerStrip");
+    w.need(bannerLabel, "bannerLabel");
 }
 
 }  // namespace qv

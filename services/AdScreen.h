@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Label;
 class Object;
 class VideoPlayer;
@@ -21,6 +23,8 @@ public:
     /// The source of the audio output the videos' sound plays on.
     static constexpr std::string_view kSoundSource = "video";
 
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     AdScreen();
     ~AdScreen() override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
@@ -67,6 +68,12 @@ void AudioManager::ToggleSoundVolumeButton() { ToggleMute(soundSlider, lastSound
 
 void AudioManager::ToggleNotificationsValueChanged(const Toggle& toggle) {
     DataHolder::DataLight().allowNotifications = toggle.isOn();
+}
+
+void AudioManager::checkWiring(Wiring& w) const {
+    w.need(notifToggle, "notifToggle");
+    w.need(musicSlider, "musicSlider");
+    w.need(soundSlider, "soundSlider");
 }
 
 }  // namespace qv

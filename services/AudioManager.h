@@ -6,6 +6,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Button;
 class Object;
 class Slider;
@@ -22,6 +24,8 @@ class Toggle;
 /// like a drag.
 class AudioManager final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     /// Shown while the music (sound) is at volume 0.
     std::vector<Object*> musicMuteImage;
     std::vector<Object*> soundMuteImage;

@@ -9,6 +9,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/services/InstalledApps.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/Image.h"
@@ -214,5 +215,7 @@ void CustomAdManager::RedirectCustomAd() {
     if (ads) ads->RunRewards();
     if (ads && ads->pCS && ads->pCS->miniLDS) ads->pCS->miniLDS->Activate(true, 0.5f);
 }
+
+void CustomAdManager::checkWiring(Wiring& w) const { w.need(screen, "screen"); }
 
 }  // namespace qv

@@ -9,6 +9,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class InstalledApps;
 class Image;
 class Object;
@@ -32,6 +34,8 @@ struct PromoGame {
 /// after the fifth the advertised game's code ("zp01_mt").
 class CustomAdManager final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     static constexpr int MAX_TIMES_DISPLAY_AD_PER_DAY = 2;
     static constexpr int MAX_TIMES_DISPLAY_AD_FOREVER = 12;
 

@@ -3,6 +3,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/io/Storage.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/AlphaGroup.h"
@@ -138,6 +139,14 @@ void ShareAction::ShareResult(qv::ShareResult result, const std::string& targetA
     if (Object* logo = english ? logoEN : logoGR) logo->setActive(false);
     DataHolder::ignoreNotifications = false;
     sharing_ = false;
+}
+
+void ShareAction::checkWiring(Wiring& w) const {
+    w.need(pCS, "pCS");
+    w.need(logoEN, "logoEN");
+    w.need(logoGR, "logoGR");
+    w.need(toastTMP, "toastTMP");
+    w.need(toastCG, "toastCG");
 }
 
 }  // namespace qv

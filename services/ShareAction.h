@@ -12,6 +12,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class AlphaGroup;
 class Label;
 class PopupControls;
@@ -22,6 +24,8 @@ class PopupControls;
 /// the result puts the screen back.
 class ShareAction final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     /// A callback run once something was shared (no arguments, no result).
     using MyDelegate = std::function<void()>;
 

@@ -4,6 +4,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Object.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 #include "platform/services/TestStore.h"
 #include "platform/ui/Label.h"
 #include "state/DataHolder.h"
@@ -40,6 +41,13 @@ void TestStoreScreen::ConfirmPurchase() {
 
 void TestStoreScreen::CancelPurchase() {
     if (TestStore* s = store()) s->CancelPurchase();
+}
+
+void TestStoreScreen::checkWiring(Wiring& w) const {
+    w.need(root, "root");
+    w.need(productTMP, "productTMP");
+    w.need(amountTMP, "amountTMP");
+    w.need(priceTMP, "priceTMP");
 }
 
 }  // namespace qv

@@ -4,6 +4,8 @@
 
 namespace qv {
 
+class Wiring;
+
 class Label;
 class TestStore;
 
@@ -12,6 +14,8 @@ class TestStore;
 /// the store. It says plainly that no money is charged.
 class TestStoreScreen final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     /// The screen's root, shown and hidden with the store's question.
     Object* root = nullptr;
     Label* productTMP = nullptr;

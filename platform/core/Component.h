@@ -12,6 +12,7 @@ namespace qv {
 class Object;
 class Scene;
 class Routine;
+class Wiring;
 struct RoutineId {
     unsigned long long value = 0;
     explicit operator bool() const { return value != 0; }
@@ -44,6 +45,9 @@ public:
     virtual void OnAppPause(bool paused) { (void)paused; }
     /// After physics, for engine components that animate (animators, particles).
     virtual void OnAnimate(float dt) { (void)dt; }
+    /// Names the references this component cannot work without (see Wiring); the scene asks
+    /// once it is assembled, before anything runs.
+    virtual void checkWiring(Wiring& w) const { (void)w; }
 
     bool enabled = true;
     Object& object() const { return *object_; }

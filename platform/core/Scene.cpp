@@ -1,7 +1,12 @@
 #include "platform/core/Scene.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace qv {
 
@@ -74,6 +79,40 @@ Object* Scene::find(std::string_view objectName) const {
     for (Object* r : rootView_)
         if (Object* o = r->find(objectName)) return o;
     return nullptr;
+}
+
+namespace {
+// The component's class as written in the code, without the namespace.
+std::string className(const Component& c) {
+    const char* raw = typeid(c).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> pretty(abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && pretty ? pretty.get() : raw;
+    const size_t scope = name.rfind("::", name.find('<'));
+    if (scope != std::string::npos) name.erase(0, scope + 2);
+    return name;
+}
+}  // namespace
+
+std::vector<std::string> Scene::wiringFaults() const {
+    Wiring w;
+    for (Object* r : rootView_) {
+        forSubtree(*r, [&](Object& o) {
+            for (const auto& c : o.components()) {
+                w.where_ = o.path() + " " + className(*c);
+                c->checkWiring(w);
+            }
+        });
+    }
+    return w.faults_;
+}
+
+void Scene::requireWiring() const {
+    const std::vector<std::string> faults = wiringFaults();
+    if (faults.empty()) return;
+    std::string message = "scene " + name_ + " is assembled with references missing:";
+    for (const std::string& f : faults) message += "\n  " + f;
+    throw WiringError(message);
 }
 
 Object* Scene::findWithTag(std::string_view tagName) const {

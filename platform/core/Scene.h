@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "platform/core/Wiring.h"
 
 namespace qv {
 
@@ -51,6 +52,12 @@ public:
     /// Finds the first object with this name anywhere in the scene (roots first, then depth-first).
     Object* find(std::string_view objectName) const;
     Object* findWithTag(std::string_view tagName) const;
+
+    /// Every reference that a component of the scene needs and that is not set, one line each
+    /// ("Managers/GameManager GameManager_MainMenu.bMS"); inactive objects are checked too.
+    std::vector<std::string> wiringFaults() const;
+    /// Throws WiringError naming every missing reference, if there is one.
+    void requireWiring() const;
 
     /// Runs OnCreate of every component whose object is active (scene activation).
     void activate();

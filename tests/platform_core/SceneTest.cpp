@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Wiring.h"
 
 namespace qv {
 namespace {
@@ -288,6 +290,42 @@ TEST(EngineTest, BackgroundLoadWaitsForActivation) {
     EXPECT_EQ(engine.scene()->name(), "Second");
     EXPECT_NE(engine.scene()->find("keep"), nullptr);
     EXPECT_NE(engine.scene()->find("marker"), nullptr);
+}
+
+// A component that needs one reference, one fixed pair and a list of two.
+class Needy : public Component {
+public:
+    void checkWiring(Wiring& w) const override { w.need(target, "target").need(pair, "pair").need(list, "list", 2); }
+    Object* target = nullptr;
+    std::array<Object*, 2> pair{};
+    std::vector<Object*> list;
+};
+
+TEST(WiringTest, NamesEveryMissingReferenceWithItsObjectAndClassInactiveOnesIncluded) {
+    Scene scene("Wired");
+    Object& root = scene.addRoot("Root");
+    Object& hidden = root.addChild("Hidden");
+    hidden.setActive(false);
+    auto& needy = hidden.add<Needy>();
+    EXPECT_EQ(scene.wiringFaults(),
+              (std::vector<std::string>{"Root/Hidden Needy.target", "Root/Hidden Needy.pair[0]",
+                                        "Root/Hidden Needy.pair[1]", "Root/Hidden Needy.list (0 of at least 2)"}));
+    needy.target = &root;
+    needy.pair = {&root, nullptr};
+    needy.list = {&root, nullptr};
+    EXPECT_EQ(scene.wiringFaults(),
+              (std::vector<std::string>{"Root/Hidden Needy.pair[1]", "Root/Hidden Needy.list[1]"}));
+    try {
+        scene.requireWiring();
+        ADD_FAILURE() << "a mis-wired scene passed";
+    } catch (const WiringError& e) {
+        EXPECT_NE(std::string(e.what()).find("scene Wired"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Root/Hidden Needy.list[1]"), std::string::npos) << e.what();
+    }
+    needy.pair[1] = &hidden;
+    needy.list[1] = &hidden;
+    EXPECT_TRUE(scene.wiringFaults().empty());
+    EXPECT_NO_THROW(scene.requireWiring());
 }
 
 }  // namespace
