@@ -116,7 +116,13 @@ void missionRow(Markers& items, Object& content, MissionManager& mm, int k, floa
     kit::panel(cover, "Veil", Color{1, 1, 1, 0.35f}, {0, 0}, {820, 210}, 40);
     Object& stamp = kit::node(cover, "Stamp", {312, 40}, {170, 56});
     kit::panel(stamp, "Pill", kGreen, {0, 0}, {176, 72}, 36);
-    Label& done = marked(items, stamp, "Label", TextId::MissionDone, 24, kWhite, {0, 0}, {158, 48});
+    Label& done = marked(items, stamp,
+                         {.name = "Label",
+                          .text = TextId::MissionDone,
+                          .fontSize = 24,
+                          .color = kWhite,
+                          .pos = {0, 0},
+                          .box = {158, 48}});
     (void)done;
 }
 
@@ -196,7 +202,14 @@ MissionsScreen buildMissionsScreen(Markers& items, Object& host, PopupControls& 
     mm.barTrackLeft = kTrackLeft;
     mm.barScale = kTrackWidth / MissionManager::kCompleteBar.width;
     out.manager = &mm;
-    marked(items, *c.content, "Line", TextId::DailyMissionsSubtitle, 38, kMuted, {0, 400}, {780, 60}, false);
+    marked(items, *c.content,
+           {.name = "Line",
+            .text = TextId::DailyMissionsSubtitle,
+            .fontSize = 38,
+            .color = kMuted,
+            .pos = {0, 400},
+            .box = {780, 60},
+            .bold = false});
     for (int k = 0; k < MissionManager::kMissions; ++k)
         missionRow(items, *c.content, mm, k, 250.f - 235.f * static_cast<float>(k));
     return out;
@@ -209,7 +222,14 @@ WheelScreen buildWheelScreen(Markers& items, Object& host, PopupControls& pc, Co
     Object& content = *c.content;
     auto& wheel = c.root->add<WheelOfFortune>();
     out.wheel = &wheel;
-    marked(items, content, "Line", TextId::PrizeWheelSubtitle, 34, kMuted, {0, 456}, {800, 90}, false);
+    marked(items, content,
+           {.name = "Line",
+            .text = TextId::PrizeWheelSubtitle,
+            .fontSize = 34,
+            .color = kMuted,
+            .pos = {0, 456},
+            .box = {800, 90},
+            .bold = false});
 
     const Vec2 centre{0, -4};
     const float radius = 330;
@@ -291,12 +311,23 @@ WheelScreen buildWheelScreen(Markers& items, Object& host, PopupControls& pc, Co
     spinLabel.outlineWidth = 3;
     wheel.spinButtonTMP = &spinLabel;
 
-    Object& no = button(
-        items, content, "NoThanks", TextId::NoThanks, {0, -370}, {420, 110}, kGrey, [&pc] { pc.TrigClose(); }, 40);
+    Object& no = button(items, content,
+                        {.name = "NoThanks",
+                         .text = TextId::NoThanks,
+                         .pos = {0, -370},
+                         .size = {420, 110},
+                         .color = kGrey,
+                         .fontSize = 40,
+                         .action = [&pc] { pc.TrigClose(); }});
     wheel.noThanks = &no;
-    Object& ad = button(
-        items, content, "RequestSpinRewardAd", TextId::OneMoreSpin, {0, -510}, {600, 120}, kBlue,
-        [w] { w->RequestSpinRewardAd(); }, 40);
+    Object& ad = button(items, content,
+                        {.name = "RequestSpinRewardAd",
+                         .text = TextId::OneMoreSpin,
+                         .pos = {0, -510},
+                         .size = {600, 120},
+                         .color = kBlue,
+                         .fontSize = 40,
+                         .action = [w] { w->RequestSpinRewardAd(); }});
     wheel.adButtonAnim = &AnimatorPresets::entryExit(ad);
 
     Object& icons = kit::node(content, "AbilityIcons", {0, 0});

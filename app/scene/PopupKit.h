@@ -31,10 +31,21 @@ inline const Color kGold = Color::rgb(255, 196, 40);
 /// Labels whose text comes from the text table; the language manager refreshes them.
 using Markers = std::vector<LanguageItem*>;
 
-inline Label& marked(Markers& items, Object& parent, const std::string& name, TextId id, float size, Color c, Vec2 pos,
-                     Vec2 box, bool bold = true) {
-    Label& l = kit::text(parent, name, "", size, c, pos, box, bold);
-    items.push_back(&l.object().add<LanguageItem>(id));
+/// A label whose text is element `text` of the text table.
+struct Caption {
+    std::string name{};
+    TextId text = TextId::None;
+    float fontSize = 46;
+    Color color = kInk;
+    Vec2 pos{};
+    /// The box the text is fitted into.
+    Vec2 box{};
+    bool bold = true;
+};
+
+inline Label& marked(Markers& items, Object& parent, const Caption& c) {
+    Label& l = kit::text(parent, c.name, "", c.fontSize, c.color, c.pos, c.box, c.bold);
+    items.push_back(&l.object().add<LanguageItem>(c.text));
     return l;
 }
 
@@ -61,7 +72,13 @@ inline Card card(Markers& items, Object& host, const std::string& name, Vec2 siz
     kit::gradientPanel(content, "Band", kBandTop, kBandBottom, {0, top - 80}, {size.x, 160}, 60);
     // Titles keep clear of the close button, on both sides so they stay centred.
     const Vec2 titleBox{closeAction ? size.x - 260 : size.x - 80, 110};
-    Label& t = titleId != TextId::None ? marked(items, content, "Title", titleId, 54, kWhite, {0, top - 76}, titleBox)
+    Label& t = titleId != TextId::None ? marked(items, content,
+                                                {.name = "Title",
+                                                 .text = titleId,
+                                                 .fontSize = 54,
+                                                 .color = kWhite,
+                                                 .pos = {0, top - 76},
+                                                 .box = titleBox})
                                        : kit::text(content, "Title", "", 54, kWhite, {0, top - 76}, titleBox);
     t.outline = true;
     t.outlineColor = kBandBottom;
@@ -83,27 +100,42 @@ inline Card card(Markers& items, Object& host, const std::string& name, Vec2 siz
     return c;
 }
 
-/// A rounded gradient button named after the operation it calls, with a label (element textId,
-/// or the plain text when textId is TextId::None).
-inline Object& button(Markers& items, Object& parent, const std::string& name, TextId textId, Vec2 pos, Vec2 size,
-                      Color c, const std::function<void()>& action, float fontSize = 46,
-                      const std::string& plain = "") {
-    Object& o = kit::node(parent, name, pos, size);
-    Image& face = o.add<Image>(Image::Shape::RoundedRect, c, size.y / 2);
+/// A rounded gradient button named after the operation it calls.
+struct ButtonSpec {
+    std::string name{};
+    /// The label: element `text` of the text table, or `plain` when text is TextId::None.
+    TextId text = TextId::None;
+    std::string plain{};
+    Vec2 pos{};
+    Vec2 size{};
+    Color color = kGreen;
+    float fontSize = 46;
+    /// What a click does (none: the caller adds its own listener).
+    std::function<void()> action{};
+};
+
+inline Object& button(Markers& items, Object& parent, const ButtonSpec& spec) {
+    const Color c = spec.color;
+    Object& o = kit::node(parent, spec.name, spec.pos, spec.size);
+    Image& face = o.add<Image>(Image::Shape::RoundedRect, c, spec.size.y / 2);
     face.gradient = true;
     face.gradientColor = lerp(c, Color::rgb(0, 0, 0), 0.22f);
     face.outlineWidth = 5;
     face.outlineColor = kWhite;
     auto& b = o.add<Button>();
-    if (action) b.onClick.add(action);
-    Label* l = nullptr;
-    if (textId != TextId::None)
-        l = &marked(items, o, "Label", textId, fontSize, kWhite, {0, 2}, {size.x - 40, size.y - 12});
-    else
-        l = &kit::text(o, "Label", plain, fontSize, kWhite, {0, 2}, {size.x - 40, size.y - 12});
-    l->outline = true;
-    l->outlineColor = lerp(c, Color::rgb(0, 0, 0), 0.35f);
-    l->outlineWidth = 3;
+    if (spec.action) b.onClick.add(spec.action);
+    const Vec2 box{spec.size.x - 40, spec.size.y - 12};
+    Label& l = spec.text != TextId::None ? marked(items, o,
+                                                  {.name = "Label",
+                                                   .text = spec.text,
+                                                   .fontSize = spec.fontSize,
+                                                   .color = kWhite,
+                                                   .pos = {0, 2},
+                                                   .box = box})
+                                         : kit::text(o, "Label", spec.plain, spec.fontSize, kWhite, {0, 2}, box);
+    l.outline = true;
+    l.outlineColor = lerp(c, Color::rgb(0, 0, 0), 0.35f);
+    l.outlineWidth = 3;
     return o;
 }
 

@@ -72,7 +72,8 @@ public:
 
 Animator& genericButton(Markers& items, Object& parent, const std::string& name, Vec2 pos, Vec2 size, Color c,
                         const std::function<void()>& action) {
-    Object& b = button(items, parent, name, TextId::None, pos, size, c, action, 40);
+    Object& b =
+        button(items, parent, {.name = name, .pos = pos, .size = size, .color = c, .fontSize = 40, .action = action});
     return AnimatorPresets::entryExit(b);
 }
 
@@ -120,7 +121,7 @@ AlphaGroup& languageCard(Markers& items, Object& parent, PopupControls& pc, cons
     Image& frame = kit::panel(marker, "Frame", Color::rgb(255, 236, 178), {0, 0}, {300, 96}, 28);
     frame.outlineWidth = 7;
     frame.outlineColor = Color::rgb(255, 176, 40);
-    marked(items, o, "Label", textId, 38, kInk, {0, 0}, {270, 86});
+    marked(items, o, {.name = "Label", .text = textId, .fontSize = 38, .color = kInk, .pos = {0, 0}, .box = {270, 86}});
     return cg;
 }
 
@@ -132,14 +133,30 @@ Object& buildPrivacyControls(Markers& items, GenericParts& g, PopupControls& pc,
     Object& root = kit::node(*g.card.content, "OneShotPPControls", {0, 0}, {860, 1140});
     Label& intro = kit::text(root, "LangIntroTMP", "", 36, kInk, {0, 320}, {800, 300}, false);
     pc.langIntroTMP = &intro;
-    marked(items, root, "Collected", TextId::PrivacyCollected, 30, kMuted, {0, 90}, {800, 150}, false);
-    marked(items, root, "OptOutNote", TextId::PrivacyOptOut, 30, kMuted, {0, -30}, {800, 80}, false);
+    marked(items, root,
+           {.name = "Collected",
+            .text = TextId::PrivacyCollected,
+            .fontSize = 30,
+            .color = kMuted,
+            .pos = {0, 90},
+            .box = {800, 150},
+            .bold = false});
+    marked(items, root,
+           {.name = "OptOutNote",
+            .text = TextId::PrivacyOptOut,
+            .fontSize = 30,
+            .color = kMuted,
+            .pos = {0, -30},
+            .box = {800, 80},
+            .bold = false});
 
     auto link = [&](const std::string& name, TextId textId, Vec2 pos, const std::function<void()>& action) {
         Object& o = kit::node(root, name, pos, {400, 84});
         o.add<Image>(Image::Shape::RoundedRect, Color::rgb(236, 244, 255), 42);
         o.add<Button>().onClick.add(action);
-        Label& l = marked(items, o, "Label", textId, 30, kBlue, {0, 0}, {380, 76});
+        Label& l =
+            marked(items, o,
+                   {.name = "Label", .text = textId, .fontSize = 30, .color = kBlue, .pos = {0, 0}, .box = {380, 76}});
         l.bold = true;
     };
     link("ActionVisitSitePP", TextId::PrivacyPolicy, {-205, -135}, [&pc] { pc.ActionVisitSitePP(); });
@@ -148,10 +165,22 @@ Object& buildPrivacyControls(Markers& items, GenericParts& g, PopupControls& pc,
     en.push_back(&languageCard(items, root, pc, "SetItemsEN", TextId::English, {-170, -250}, "EN"));
     gr.push_back(&languageCard(items, root, pc, "SetItemsGR", TextId::Greek, {170, -250}, "GR"));
 
-    marked(items, root, "Agreement", TextId::PrivacyAgreement, 28, kMuted, {0, -350}, {800, 80}, false);
-    Object& accept = button(
-        items, root, "ActionAcceptOneShotPP", TextId::Accept, {0, -480}, {560, 130}, kGreen,
-        [&pc] { pc.ActionAcceptOneShotPP(); }, 50);
+    marked(items, root,
+           {.name = "Agreement",
+            .text = TextId::PrivacyAgreement,
+            .fontSize = 28,
+            .color = kMuted,
+            .pos = {0, -350},
+            .box = {800, 80},
+            .bold = false});
+    Object& accept = button(items, root,
+                            {.name = "ActionAcceptOneShotPP",
+                             .text = TextId::Accept,
+                             .pos = {0, -480},
+                             .size = {560, 130},
+                             .color = kGreen,
+                             .fontSize = 50,
+                             .action = [&pc] { pc.ActionAcceptOneShotPP(); }});
     pc.agreeAnim = &AnimatorPresets::entryExit(accept);
     root.setActive(false);
     g.privacy = &root;
@@ -160,20 +189,53 @@ Object& buildPrivacyControls(Markers& items, GenericParts& g, PopupControls& pc,
 
 Card buildPause(Markers& items, Object& host, PopupControls& pc, Button*& quit) {
     Card c = card(items, host, "PausePopup", {820, 760}, TextId::PauseTitle, nullptr);
-    marked(items, *c.content, "Body", TextId::PauseBody, 42, kInk, {0, 120}, {700, 160}, false);
-    button(
-        items, *c.content, "TrigClose", TextId::Resume, {0, -60}, {560, 130}, kGreen, [&pc] { pc.TrigClose(); }, 50);
-    quit = button(items, *c.content, "QuitGame", TextId::Quit, {0, -230}, {560, 120}, kRed, nullptr, 46).get<Button>();
+    marked(items, *c.content,
+           {.name = "Body",
+            .text = TextId::PauseBody,
+            .fontSize = 42,
+            .color = kInk,
+            .pos = {0, 120},
+            .box = {700, 160},
+            .bold = false});
+    button(items, *c.content,
+           {.name = "TrigClose",
+            .text = TextId::Resume,
+            .pos = {0, -60},
+            .size = {560, 130},
+            .color = kGreen,
+            .fontSize = 50,
+            .action = [&pc] { pc.TrigClose(); }});
+    quit = button(items, *c.content,
+                  {.name = "QuitGame", .text = TextId::Quit, .pos = {0, -230}, .size = {560, 120}, .color = kRed})
+               .get<Button>();
     return c;
 }
 
 Card buildQuit(Markers& items, Object& host, PopupControls& pc) {
     Card c = card(items, host, "QuitPopup", {820, 720}, TextId::QuitGameTitle, [&pc] { pc.TrigClose(); });
-    marked(items, *c.content, "Body", TextId::QuitGameBody, 42, kInk, {0, 70}, {700, 220}, false);
+    marked(items, *c.content,
+           {.name = "Body",
+            .text = TextId::QuitGameBody,
+            .fontSize = 42,
+            .color = kInk,
+            .pos = {0, 70},
+            .box = {700, 220},
+            .bold = false});
     // "Stay" is the safe answer, on the right where the thumb rests.
-    button(items, *c.content, "ActionLeaveGame", TextId::Yes, {-190, -220}, {330, 120}, kRed,
-           [&pc] { pc.ActionLeaveGame(); });
-    button(items, *c.content, "TrigClose", TextId::No, {190, -220}, {330, 120}, kGreen, [&pc] { pc.TrigClose(); });
+    button(items, *c.content,
+           {.name = "ActionLeaveGame",
+            .text = TextId::Yes,
+            .pos = {-190, -220},
+            .size = {330, 120},
+            .color = kRed,
+            .action = [&pc] { pc.ActionLeaveGame(); }});
+    button(items, *c.content,
+           {.name = "TrigClose",
+            .text = TextId::No,
+            .pos = {190, -220},
+            .size = {330, 120},
+            .color = kGreen,
+            .action = [&pc] { pc.TrigClose(); }});
     return c;
 }
 
@@ -199,24 +261,56 @@ GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, Lif
 
     Object& row = kit::node(content, "Countdown", {0, 40}, {700, 110});
     kit::panel(row, "Pill", Color::rgb(243, 236, 252), {0, 0}, {700, 110}, 55);
-    Label& caption = marked(items, row, "Caption", TextId::NextLifeIn, 40, kMuted, {-120, 0}, {420, 90});
+    Label& caption = marked(items, row,
+                            {.name = "Caption",
+                             .text = TextId::NextLifeIn,
+                             .fontSize = 40,
+                             .color = kMuted,
+                             .pos = {-120, 0},
+                             .box = {420, 90}});
     caption.alignment = HAlign::Left;
     Label& timer = kit::text(row, "TopLivesTimerTMP", "", 58, kInk, {200, 0}, {240, 100});
     timer.alignment = HAlign::Right;
     view.countdownRow = &row;
-    view.fullTMP = &marked(items, content, "Full", TextId::LivesFull, 56, kGreen, {0, 40}, {700, 100});
+    view.fullTMP = &marked(items, content,
+                           {.name = "Full",
+                            .text = TextId::LivesFull,
+                            .fontSize = 56,
+                            .color = kGreen,
+                            .pos = {0, 40},
+                            .box = {700, 100}});
     out.timer = &timer;
 
     // Refill for coins: the shop's transactions take this button.
-    Object& buy = button(items, content, "BuyLives", TextId::RefillLives, {0, -130}, {640, 130}, kOrange, nullptr, 46);
+    Object& buy = button(
+        items, content,
+        {.name = "BuyLives", .text = TextId::RefillLives, .pos = {0, -130}, .size = {640, 130}, .color = kOrange});
     coinIcon(buy, "Coin", {250, 0}, 70);
     out.buy = buy.get<Button>();
-    marked(items, content, "BuyLivesNote", TextId::RefillLivesDescription, 30, kMuted, {0, -222}, {700, 50}, false);
+    marked(items, content,
+           {.name = "BuyLivesNote",
+            .text = TextId::RefillLivesDescription,
+            .fontSize = 30,
+            .color = kMuted,
+            .pos = {0, -222},
+            .box = {700, 50},
+            .bold = false});
 
-    button(
-        items, content, "AdForLives", TextId::WatchVideo, {0, -335}, {640, 130}, kBlue,
-        [&lives] { lives.AdForLives(); }, 46);
-    marked(items, content, "AdForLivesNote", TextId::RefillLivesVideo, 30, kMuted, {0, -427}, {700, 50}, false);
+    button(items, content,
+           {.name = "AdForLives",
+            .text = TextId::WatchVideo,
+            .pos = {0, -335},
+            .size = {640, 130},
+            .color = kBlue,
+            .action = [&lives] { lives.AdForLives(); }});
+    marked(items, content,
+           {.name = "AdForLivesNote",
+            .text = TextId::RefillLivesVideo,
+            .fontSize = 30,
+            .color = kMuted,
+            .pos = {0, -427},
+            .box = {700, 50},
+            .bold = false});
     return out;
 }
 
@@ -224,7 +318,15 @@ GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, Lif
 Card buildPlain(Markers& items, Object& host, PopupControls& pc, const std::string& name, TextId titleId,
                 TextId lineId) {
     Card c = card(items, host, name, {860, 900}, titleId, [&pc] { pc.TrigClose(); });
-    if (lineId != TextId::None) marked(items, *c.content, "Line", lineId, 42, kInk, {0, 60}, {740, 300}, false);
+    if (lineId != TextId::None)
+        marked(items, *c.content,
+               {.name = "Line",
+                .text = lineId,
+                .fontSize = 42,
+                .color = kInk,
+                .pos = {0, 60},
+                .box = {740, 300},
+                .bold = false});
     return c;
 }
 
@@ -238,9 +340,14 @@ void buildLivesBar(Markers& items, Object& canvas, PopupControls& pc, LifeManage
     Label& count = kit::text(bar, "TopLivesTotalTMP", "", 54, kInk, {50, 0}, {160, 80});
     lives.topLivesTotalTMP = &count;
 
-    Object& more = button(
-        items, canvas, "TriggerGetLives", TextId::MoreLives, {10, 830}, {380, 86}, kOrange,
-        [&pc] { pc.TriggerGetLives(); }, 28);
+    Object& more = button(items, canvas,
+                          {.name = "TriggerGetLives",
+                           .text = TextId::MoreLives,
+                           .pos = {10, 830},
+                           .size = {380, 86},
+                           .color = kOrange,
+                           .fontSize = 28,
+                           .action = [&pc] { pc.TriggerGetLives(); }});
     lives.topLivesMoreButton = &AnimatorPresets::entryExit(more);
 }
 

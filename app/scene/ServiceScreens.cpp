@@ -70,19 +70,45 @@ void buildTestStoreScreen(Markers& items, Object& canvas) {
     sheet.add<Image>(Image::Shape::RoundedRect, Color::rgb(250, 250, 252), 36).raycastTarget = true;
     Image& badge = kit::panel(sheet, "Badge", Color::rgb(40, 44, 60), {0, 410}, {900, 160}, 36);
     (void)badge;
-    Label& store = marked(items, sheet, "StoreName", kTestStore, 44, kWhite, {0, 436}, {820, 70});
+    Label& store = marked(
+        items, sheet,
+        {.name = "StoreName", .text = kTestStore, .fontSize = 44, .color = kWhite, .pos = {0, 436}, .box = {820, 70}});
     store.outline = false;
-    marked(items, sheet, "Title", TextId::ConfirmPurchase, 40, Color::rgb(200, 204, 220), {0, 378}, {820, 60}, false);
+    marked(items, sheet,
+           {.name = "Title",
+            .text = TextId::ConfirmPurchase,
+            .fontSize = 40,
+            .color = Color::rgb(200, 204, 220),
+            .pos = {0, 378},
+            .box = {820, 60},
+            .bold = false});
     screen.productTMP = &kit::text(sheet, "Product", "", 54, Color::rgb(30, 32, 44), {0, 230}, {820, 80});
     screen.amountTMP = &kit::text(sheet, "Amount", "", 40, Color::rgb(214, 132, 10), {0, 160}, {820, 60});
     screen.priceTMP = &kit::text(sheet, "Price", "", 96, Color::rgb(30, 32, 44), {0, 40}, {820, 130});
-    marked(items, sheet, "Note", TextId::TestPurchaseNote, 34, Color::rgb(110, 114, 130), {0, -110}, {780, 120}, false);
-    button(
-        items, sheet, "ConfirmPurchase", TextId::Buy, {0, -260}, {640, 120}, kGreen,
-        [&screen] { screen.ConfirmPurchase(); }, 48);
-    button(
-        items, sheet, "CancelPurchase", TextId::Cancel, {0, -400}, {640, 110}, kGrey,
-        [&screen] { screen.CancelPurchase(); }, 44);
+    marked(items, sheet,
+           {.name = "Note",
+            .text = TextId::TestPurchaseNote,
+            .fontSize = 34,
+            .color = Color::rgb(110, 114, 130),
+            .pos = {0, -110},
+            .box = {780, 120},
+            .bold = false});
+    button(items, sheet,
+           {.name = "ConfirmPurchase",
+            .text = TextId::Buy,
+            .pos = {0, -260},
+            .size = {640, 120},
+            .color = kGreen,
+            .fontSize = 48,
+            .action = [&screen] { screen.ConfirmPurchase(); }});
+    button(items, sheet,
+           {.name = "CancelPurchase",
+            .text = TextId::Cancel,
+            .pos = {0, -400},
+            .size = {640, 110},
+            .color = kGrey,
+            .fontSize = 44,
+            .action = [&screen] { screen.CancelPurchase(); }});
     screen.root = &root;
     root.setActive(false);
 }
@@ -111,7 +137,9 @@ void buildShareDecorations(Object& canvas, ShareAction& share) {
 void buildVictoryShareButtons(Markers& items, Object& content, VictoryPanel& panel) {
     auto hidden = [&](const std::string& name, TextId textId, Vec2 pos, Vec2 size, Color c,
                       const std::function<void()>& action) -> Animator& {
-        Object& b = button(items, content, name, textId, pos, size, c, action, 38);
+        Object& b = button(
+            items, content,
+            {.name = name, .text = textId, .pos = pos, .size = size, .color = c, .fontSize = 38, .action = action});
         Animator& a = AnimatorPresets::entryExit(b);
         b.get<Button>()->interactable = false;
         return a;
@@ -164,7 +192,14 @@ void extendSettings(Markers& items, Object& canvas, PopupControls& pc) {
     kit::text(mail, "Icon", "\u2709", 60, kWhite, {0, 2}, {112, 112});
 
     Object* toggle = panel->find("ToggleNotificationsValueChanged");
-    Label& note = marked(items, *panel, "RemindersOff", kRemindersOff, 26, kMuted, {0, -12}, {800, 40}, false);
+    Label& note = marked(items, *panel,
+                         {.name = "RemindersOff",
+                          .text = kRemindersOff,
+                          .fontSize = 26,
+                          .color = kMuted,
+                          .pos = {0, -12},
+                          .box = {800, 40},
+                          .bold = false});
     auto& rule = panel->add<RemindersNote>();
     rule.note = &note.object();
     rule.toggle = toggle ? toggle->get<Toggle>() : nullptr;
@@ -177,14 +212,30 @@ Card buildFeedbackPopup(Markers& items, Object& host, PopupControls& pc) {
         items, host, "FeedbackPopup", {900, 1240}, TextId::Feedback, [&pc] { pc.TrigClose(); }, 80);
     Object& content = *c.content;
     auto& mail = c.root->add<MailFeedbackLogic>();
-    marked(items, content, "Intro", TextId::FeedbackIntro, 40, kInk, {0, 440}, {780, 70});
-    Label& subjectLabel =
-        marked(items, content, "SubjectLabel", TextId::FeedbackSubject, 34, kMuted, {0, 360}, {760, 50});
+    marked(items, content,
+           {.name = "Intro",
+            .text = TextId::FeedbackIntro,
+            .fontSize = 40,
+            .color = kInk,
+            .pos = {0, 440},
+            .box = {780, 70}});
+    Label& subjectLabel = marked(items, content,
+                                 {.name = "SubjectLabel",
+                                  .text = TextId::FeedbackSubject,
+                                  .fontSize = 34,
+                                  .color = kMuted,
+                                  .pos = {0, 360},
+                                  .box = {760, 50}});
     subjectLabel.alignment = HAlign::Left;
     TextField& subject = field(content, "FeedbackSubject", {0, 290}, {760, 96}, false);
     subject.characterLimit = 120;
-    Label& messageLabel =
-        marked(items, content, "MessageLabel", TextId::FeedbackMessage, 34, kMuted, {0, 200}, {760, 50});
+    Label& messageLabel = marked(items, content,
+                                 {.name = "MessageLabel",
+                                  .text = TextId::FeedbackMessage,
+                                  .fontSize = 34,
+                                  .color = kMuted,
+                                  .pos = {0, 200},
+                                  .box = {760, 50}});
     messageLabel.alignment = HAlign::Left;
     TextField& message = field(content, "FeedbackMessage", {0, -60}, {760, 460}, true);
     message.characterLimit = 2000;
@@ -192,9 +243,13 @@ Card buildFeedbackPopup(Markers& items, Object& host, PopupControls& pc) {
     mail.messageInputField = &message;
     auto& placeholders = c.root->add<Placeholders>();
     placeholders.fields = {{&subject, TextId::FeedbackSubject}, {&message, TextId::FeedbackPlaceholder}};
-    button(
-        items, content, "SendEmail", TextId::SendFeedback, {0, -430}, {600, 120}, kGreen, [&mail] { mail.SendEmail(); },
-        46);
+    button(items, content,
+           {.name = "SendEmail",
+            .text = TextId::SendFeedback,
+            .pos = {0, -430},
+            .size = {600, 120},
+            .color = kGreen,
+            .action = [&mail] { mail.SendEmail(); }});
     return c;
 }
 

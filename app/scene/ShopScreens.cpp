@@ -75,13 +75,19 @@ Object& lockOver(Markers& items, Object& row, TextId textId, Vec2 pos) {
     Image& body = kit::panel(lock, "Body", Color::rgb(120, 114, 150), {0, -10}, {64, 50}, 12);
     body.outlineWidth = 4;
     body.outlineColor = kWhite;
-    marked(items, lock, "Unlocks", textId, 22, kInk, {0, -92}, {300, 40}, false);
+    marked(items, lock,
+           {.name = "Unlocks",
+            .text = textId,
+            .fontSize = 22,
+            .color = kInk,
+            .pos = {0, -92},
+            .box = {300, 40},
+            .bold = false});
     return lock;
 }
 
-Label& leftText(Markers& items, Object& row, const std::string& name, TextId id, float size, Color c, Vec2 pos,
-                Vec2 box, bool bold) {
-    Label& l = marked(items, row, name, id, size, c, pos, box, bold);
+Label& leftText(Markers& items, Object& row, const Caption& caption) {
+    Label& l = marked(items, row, caption);
     l.alignment = HAlign::Left;
     return l;
 }
@@ -109,15 +115,29 @@ void buildCandyShop(Markers& items, Card& shop, PopupControls& pc, TransactionMa
         disc.raycastTarget = false;
         tDS.shopQuantities[s] = &kit::text(badge, "Count", "", 34, kInk, {0, 0}, {66, 50});
 
-        leftText(items, row, "Name", names[k], 44, kInk, {-60, 62}, {380, 60}, true);
-        leftText(items, row, "About", descriptions[k], 26, kMuted, {-60, -26}, {380, 110}, false);
+        leftText(items, row,
+                 {.name = "Name", .text = names[k], .fontSize = 44, .color = kInk, .pos = {-60, 62}, .box = {380, 60}});
+        leftText(items, row,
+                 {.name = "About",
+                  .text = descriptions[k],
+                  .fontSize = 26,
+                  .color = kMuted,
+                  .pos = {-60, -26},
+                  .box = {380, 110},
+                  .bold = false});
 
         ShopButton buy = shopButton(row, "BuyAbilities" + std::to_string(k), {300, 6}, {240, 116}, kGreen,
                                     [&tMS, k] { tMS.BuyAbilities(k); });
         tDS.buttons[s] = buy.face;
         tDS.coins[s] = &coinIcon(*buy.root, "Coin", {-66, 0}, 66);
         tDS.texts[s] = &priceLabel(*buy.root, std::to_string(DataHolder::abilPrices[s]), {34, 0});
-        marked(items, row, "Five", TextId::FiveCharges, 26, kMuted, {300, 86}, {240, 36});
+        marked(items, row,
+               {.name = "Five",
+                .text = TextId::FiveCharges,
+                .fontSize = 26,
+                .color = kMuted,
+                .pos = {300, 86},
+                .box = {240, 36}});
         tDS.shopLocks[s] = &lockOver(items, row, unlocks[k], {300, 6});
 
         // The gift highlight of this ability: a gold "+1" over its picture.
@@ -138,8 +158,21 @@ void buildCandyShop(Markers& items, Card& shop, PopupControls& pc, TransactionMa
         Object& icon = kit::node(row, "Picture", {-350, 0}, {150, 150});
         icon.add<Image>(Image::Shape::Circle, kBlue).raycastTarget = false;
         kit::text(icon, "Play", "\u25B6", 70, kWhite, {6, 0}, {120, 100});
-        leftText(items, row, "Name", TextId::FreeCharge, 44, kInk, {-60, 62}, {380, 60}, true);
-        leftText(items, row, "About", TextId::FreeChargeDescription, 26, kMuted, {-60, -26}, {380, 110}, false);
+        leftText(items, row,
+                 {.name = "Name",
+                  .text = TextId::FreeCharge,
+                  .fontSize = 44,
+                  .color = kInk,
+                  .pos = {-60, 62},
+                  .box = {380, 60}});
+        leftText(items, row,
+                 {.name = "About",
+                  .text = TextId::FreeChargeDescription,
+                  .fontSize = 26,
+                  .color = kMuted,
+                  .pos = {-60, -26},
+                  .box = {380, 110},
+                  .bold = false});
         ShopButton buy = shopButton(row, "BuyAbilities3", {300, 6}, {240, 116}, kBlue, [&tMS] { tMS.BuyAbilities(3); });
         tDS.buttons[3] = buy.face;
         // The play sign goes with the coin icon: both leave while the slot is locked.
@@ -161,8 +194,21 @@ void buildCandyShop(Markers& items, Card& shop, PopupControls& pc, TransactionMa
             dot.outlineWidth = 4;
             dot.outlineColor = kWhite;
         }
-        leftText(items, row, "Name", TextId::SamplerName, 44, kInk, {-60, 62}, {380, 60}, true);
-        leftText(items, row, "About", TextId::SamplerDescription, 26, kMuted, {-60, -26}, {380, 110}, false);
+        leftText(items, row,
+                 {.name = "Name",
+                  .text = TextId::SamplerName,
+                  .fontSize = 44,
+                  .color = kInk,
+                  .pos = {-60, 62},
+                  .box = {380, 60}});
+        leftText(items, row,
+                 {.name = "About",
+                  .text = TextId::SamplerDescription,
+                  .fontSize = 26,
+                  .color = kMuted,
+                  .pos = {-60, -26},
+                  .box = {380, 110},
+                  .bold = false});
         ShopButton buy =
             shopButton(row, "BuyAbilitySampler", {300, 6}, {240, 116}, kGreen, [&tMS] { tMS.BuyAbilitySampler(); });
         tDS.buttons[4] = buy.face;
@@ -173,7 +219,13 @@ void buildCandyShop(Markers& items, Card& shop, PopupControls& pc, TransactionMa
     // "Reward earned!" under the band while a gift is highlighted: it grows in and fades in.
     Object& ribbon = kit::node(content, "GiftRibbon", {0, 648}, {520, 80});
     kit::gradientPanel(ribbon, "Face", kGold, Color::rgb(240, 150, 30), {0, 0}, {520, 76}, 38);
-    Label& earned = marked(items, ribbon, "Label", TextId::RewardEarned, 38, kWhite, {0, 2}, {500, 66});
+    Label& earned = marked(items, ribbon,
+                           {.name = "Label",
+                            .text = TextId::RewardEarned,
+                            .fontSize = 38,
+                            .color = kWhite,
+                            .pos = {0, 2},
+                            .box = {500, 66}});
     earned.outline = true;
     earned.outlineColor = Color::rgb(196, 110, 20);
     auto& ribbonCg = ribbon.add<AlphaGroup>();
@@ -207,13 +259,30 @@ void buildCoinShop(Markers& items, Card& shop, TransactionManager& tMS, Transact
                      {20.f * static_cast<float>(c % 2) + 12.f * static_cast<float>(c) - 16.f * static_cast<float>(k),
                       22.f * static_cast<float>(c)},
                      92);
-        leftText(items, row, "Name", coinPackName(k), 36, kInk, {-60, 40}, {400, 60}, true);
-        leftText(items, row, "Amount", coinPackSize(k), 34, Color::rgb(214, 132, 10), {-70, -24}, {360, 56}, true);
+        leftText(items, row,
+                 {.name = "Name",
+                  .text = coinPackName(k),
+                  .fontSize = 36,
+                  .color = kInk,
+                  .pos = {-60, 40},
+                  .box = {400, 60}});
+        leftText(items, row,
+                 {.name = "Amount",
+                  .text = coinPackSize(k),
+                  .fontSize = 34,
+                  .color = Color::rgb(214, 132, 10),
+                  .pos = {-70, -24},
+                  .box = {360, 56}});
         if (k == 1 || k == 3) {
             Object& tag = kit::node(row, "Tag", {290, 78}, {250, 50});
             tag.add<Image>(Image::Shape::RoundedRect, kRed, 25).raycastTarget = false;
-            marked(items, tag, "Label", k == 1 ? TextId::MostPopular : TextId::BestValue, 26, kWhite, {0, 0},
-                   {240, 44});
+            marked(items, tag,
+                   {.name = "Label",
+                    .text = k == 1 ? TextId::MostPopular : TextId::BestValue,
+                    .fontSize = 26,
+                    .color = kWhite,
+                    .pos = {0, 0},
+                    .box = {240, 44}});
         }
         // The store takes the purchase; where it cannot start, the player hears so and comes back here.
         ShopButton buy = shopButton(row, "BuyConsumable" + std::to_string(k), {290, -16}, {250, 110}, kBlue,
@@ -226,9 +295,21 @@ void buildCoinShop(Markers& items, Card& shop, TransactionManager& tMS, Transact
     Object& icon = kit::node(row, "Picture", {-340, 0}, {140, 140});
     icon.add<Image>(Image::Shape::Circle, kBlue).raycastTarget = false;
     kit::text(icon, "Play", "\u25B6", 64, kWhite, {6, 0}, {110, 90});
-    leftText(items, row, "About", TextId::CoinsForVideo, 36, kInk, {-70, 10}, {360, 120}, true);
-    Object& ad = button(
-        items, row, "AdForCoins", TextId::WatchVideo, {290, 0}, {250, 110}, kGreen, [&tMS] { tMS.AdForCoins(); }, 36);
+    leftText(items, row,
+             {.name = "About",
+              .text = TextId::CoinsForVideo,
+              .fontSize = 36,
+              .color = kInk,
+              .pos = {-70, 10},
+              .box = {360, 120}});
+    Object& ad = button(items, row,
+                        {.name = "AdForCoins",
+                         .text = TextId::WatchVideo,
+                         .pos = {290, 0},
+                         .size = {250, 110},
+                         .color = kGreen,
+                         .fontSize = 36,
+                         .action = [&tMS] { tMS.AdForCoins(); }});
     (void)ad;
 }
 
@@ -286,7 +367,8 @@ void buildMapShopButtons(Markers& items, Object& mapScreen, PopupControls& pc, T
         dot.outlineWidth = 4;
         dot.outlineColor = kWhite;
     }
-    marked(items, shop, "Label", TextId::Shop, 44, kInk, {50, 0}, {220, 80});
+    marked(items, shop,
+           {.name = "Label", .text = TextId::Shop, .fontSize = 44, .color = kInk, .pos = {50, 0}, .box = {220, 80}});
 }
 
 }  // namespace qv

@@ -31,7 +31,9 @@ Label& star(Object& parent, const std::string& name, Vec2 pos, float size, std::
 Label& valueRow(Markers& items, Object& parent, const std::string& name, TextId captionId, Vec2 pos) {
     Object& row = kit::node(parent, name, pos, {700, 110});
     kit::panel(row, "Pill", Color::rgb(243, 236, 252), {0, 0}, {700, 110}, 55);
-    Label& caption = marked(items, row, "Caption", captionId, 46, kMuted, {-170, 0}, {320, 90});
+    Label& caption = marked(
+        items, row,
+        {.name = "Caption", .text = captionId, .fontSize = 46, .color = kMuted, .pos = {-170, 0}, .box = {320, 90}});
     caption.alignment = HAlign::Left;
     Label& value = kit::text(row, "Value", "", 60, kInk, {170, 0}, {300, 100});
     value.alignment = HAlign::Right;
@@ -39,7 +41,8 @@ Label& valueRow(Markers& items, Object& parent, const std::string& name, TextId 
 }
 
 Animator& hiddenButton(Markers& items, Object& parent, const std::string& name, TextId textId, Vec2 pos, Color c) {
-    Object& b = button(items, parent, name, textId, pos, {660, 110}, c, nullptr, 38);
+    Object& b = button(items, parent,
+                       {.name = name, .text = textId, .pos = pos, .size = {660, 110}, .color = c, .fontSize = 38});
     Animator& a = AnimatorPresets::entryExit(b);
     b.get<Button>()->interactable = false;
     return a;
@@ -89,7 +92,13 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
     icon.outlineWidth = 5;
     icon.outlineColor = kWhite;
     kit::text(banner, "Tick", "\u2714", 54, kWhite, {-310, 2}, {96, 96});
-    marked(items, banner, "Headline", TextId::MissionComplete, 30, kOrange, {40, 36}, {620, 44});
+    marked(items, banner,
+           {.name = "Headline",
+            .text = TextId::MissionComplete,
+            .fontSize = 30,
+            .color = kOrange,
+            .pos = {40, 36},
+            .box = {620, 44}});
     Label& missionText = kit::text(banner, "Text", "", 32, kInk, {40, -18}, {620, 70});
     panel.missionsCG = &bannerCg;
     panel.missionImage = &icon;
@@ -105,7 +114,9 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
 
     // The ways on: map, replay, next (the play field's exits, wired once it exists).
     auto addExit = [&](const std::string& name, TextId textId, Vec2 pos, Vec2 size, Color color) {
-        return button(items, content, name, textId, pos, size, color, nullptr, 44).get<Button>();
+        return button(items, content,
+                      {.name = name, .text = textId, .pos = pos, .size = size, .color = color, .fontSize = 44})
+            .get<Button>();
     };
     v.map = addExit("MainMenu", TextId::Map, {-290, -540}, {250, 120}, kGrey);
     v.replay = addExit("ReplayLevel", TextId::Replay, {-20, -540}, {250, 120}, kBlue);
