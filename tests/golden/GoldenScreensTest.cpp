@@ -65,6 +65,8 @@ const std::vector<Screen> kScreens{
     {.name = "Settings", .frames = 260, .script = "200 press TriggerSettings\n"},
     {.name = "Feedback", .frames = 290, .script = "200 press TriggerSettings\n230 press TrigFeedback\n"},
     {.name = "CoinShop", .frames = 260, .script = "200 press TriggerCoinShop\n"},
+    // The test store's own screen over the coin shop, asking to confirm a pack.
+    {.name = "TestStore", .frames = 280, .script = "200 press TriggerCoinShop\n230 press BuyConsumable1\n"},
     {.name = "AbilityShop", .frames = 260, .script = "200 press TriggerCandyShop\n"},
     {.name = "Missions", .frames = 260, .script = "200 press TriggerMissions\n"},
     // The day's wheel opens by itself.
