@@ -224,10 +224,21 @@ enum class TextId : int {
     BestResult = 212,
     NotWonYet = 213,
     TapToStart = 214,
+    SettingsGeneral = 215,
+    SettingsPlayDisplay = 216,
+    KeyboardPlaySetting = 217,
+    SteadyLabelsSetting = 218,
+    CalmBoardSetting = 219,
+    TextSizeSetting = 220,
+    ReducedMotionSetting = 221,
+    HighContrastSetting = 222,
+    WordsLeftSetting = 223,
+    StarMeterSetting = 224,
+    LevelPreviewSetting = 225,
 };
 
 /// Elements in each text table.
-inline constexpr int kTextCount = 215;
+inline constexpr int kTextCount = 226;
 
 /// The title of world `world` (0 to 4) of the level map.
 constexpr TextId worldTitle(int world) { return static_cast<TextId>(static_cast<int>(TextId::WorldTitle1) + world); }

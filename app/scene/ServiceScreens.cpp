@@ -182,7 +182,7 @@ void extendSettings(Markers& items, Object& canvas, PopupControls& pc) {
     Object* settings = canvas.find("SettingsPopup");
     Object* panel = settings ? settings->find("Panel") : nullptr;
     if (!panel) return;
-    Object& mail = kit::node(*panel, "TrigFeedback", {-392, 640}, {112, 112});
+    Object& mail = kit::node(*panel, "TrigFeedback", {-392, 720}, {112, 112});
     Image& face = mail.add<Image>(Image::Shape::Circle, kOrange);
     face.gradient = true;
     face.gradientColor = Color::rgb(220, 120, 30);
@@ -191,8 +191,10 @@ void extendSettings(Markers& items, Object& canvas, PopupControls& pc) {
     mail.add<Button>().onClick.add([&pc] { pc.TrigFeedback(); });
     kit::text(mail, "Icon", "\u2709", 60, kWhite, {0, 2}, {112, 112});
 
+    // The note sits under the toggle, on the settings page that holds it.
+    Object* page = panel->find("SettingsPage0");
     Object* toggle = panel->find("ToggleNotificationsValueChanged");
-    Label& note = marked(items, *panel,
+    Label& note = marked(items, page ? *page : *panel,
                          {.name = "RemindersOff",
                           .text = kRemindersOff,
                           .fontSize = 26,

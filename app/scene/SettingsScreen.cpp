@@ -1,6 +1,7 @@
 #include "app/scene/SettingsScreen.h"
 
 #include "app/scene/SceneKit.h"
+#include "app/scene/SettingsControls.h"
 #include "menu/GameManager_MainMenu.h"
 #include "menu/LanguageManager.h"
 #include "platform/anim/AnimatorPresets.h"
@@ -73,6 +74,57 @@ AlphaGroup& languageToggle(Object& parent, LanguageManager& lang, const std::str
     return cg;
 }
 
+/// One row of the second page: the whole card is the button; the switch only shows the state.
+Object& settingRow(Object& page, LanguageManager& lang, const std::string& name, TextId textId, float y) {
+    Object& row = kit::node(page, name, {0, y}, {820, 80});
+    Image& face = row.add<Image>(Image::Shape::RoundedRect, Color::rgb(246, 242, 252), 40);
+    face.outlineWidth = 3;
+    face.outlineColor = Color::rgb(226, 218, 238);
+    row.add<Button>();
+    Label& label = kit::marked(lang, row, "Label", textId, 38, kInk, {-90, 0}, {580, 70});
+    label.alignment = HAlign::Left;
+    label.minFontSize = 26;
+    return row;
+}
+
+Object& buildPlayerSettingsPage(Object& panel, LanguageManager& lang, SettingsControls& controls) {
+    Object& page = kit::node(panel, "SettingsPage1", {0, 0}, {920, 1200});
+    struct RowSpec {
+        int row;  // a SettingsControls::Row, or -1 for the text size
+        TextId text;
+    };
+    static constexpr RowSpec rows[] = {{SettingsControls::KeyboardPlay, TextId::KeyboardPlaySetting},
+                                       {SettingsControls::SteadyLabels, TextId::SteadyLabelsSetting},
+                                       {SettingsControls::CalmBoard, TextId::CalmBoardSetting},
+                                       {-1, TextId::TextSizeSetting},
+                                       {SettingsControls::ReducedMotion, TextId::ReducedMotionSetting},
+                                       {SettingsControls::HighContrast, TextId::HighContrastSetting},
+                                       {SettingsControls::WordsLeft, TextId::WordsLeftSetting},
+                                       {SettingsControls::StarMeter, TextId::StarMeterSetting},
+                                       {SettingsControls::LevelPreview, TextId::LevelPreviewSetting}};
+    float y = 420;
+    for (const RowSpec& spec : rows) {
+        if (spec.row < 0) {
+            Object& row = settingRow(page, lang, "CycleTextSize", spec.text, y);
+            row.get<Button>()->onClick.add([&controls] { controls.cycleTextSize(); });
+            Object& pill = kit::node(row, "Value", {310, 0}, {150, 60});
+            Image& pillFace = pill.add<Image>(Image::Shape::RoundedRect, Color::rgb(255, 176, 64), 30);
+            pillFace.raycastTarget = false;
+            controls.textSizeValue = &kit::text(pill, "Label", "100 %", 34, kWhite, {0, 0}, {140, 56});
+        } else {
+            const auto r = static_cast<SettingsControls::Row>(spec.row);
+            Object& row = settingRow(page, lang, SettingsControls::rowName(r), spec.text, y);
+            row.get<Button>()->onClick.add([&controls, r] { controls.flip(r); });
+            Object& sw = kit::node(row, "Switch", {310, 0}, {120, 60});
+            Toggle& t = sw.add<Toggle>();
+            t.raycastTarget = false;  // the row takes the press
+            controls.toggles[static_cast<size_t>(r)] = &t;
+        }
+        y -= 88;
+    }
+    return page;
+}
+
 }  // namespace
 
 SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm, LanguageManager& lang) {
@@ -86,14 +138,14 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
     Image& backdrop = kit::panel(root, "Backdrop", Color{0.05f, 0.04f, 0.12f, 0.6f}, {0, 0}, {1096, 1936});
     backdrop.raycastTarget = true;
 
-    kit::panel(root, "PanelShadow", Color{0, 0, 0, 0.25f}, {0, -34}, {920, 1360}, 60);
-    Object& panel = kit::node(root, "Panel", {0, -20}, {920, 1360});
+    kit::panel(root, "PanelShadow", Color{0, 0, 0, 0.25f}, {0, -34}, {920, 1520}, 60);
+    Object& panel = kit::node(root, "Panel", {0, -20}, {920, 1520});
     Image& card = panel.add<Image>(Image::Shape::RoundedRect, Color::rgb(255, 251, 244), 60);
     card.raycastTarget = true;
-    kit::gradientPanel(panel, "Band", Color::rgb(142, 96, 220), Color::rgb(104, 70, 186), {0, 600}, {920, 160}, 60);
-    kit::marked(lang, panel, "Title", TextId::Settings, 64, kWhite, {0, 604}, {700, 110}).outline = true;
+    kit::gradientPanel(panel, "Band", Color::rgb(142, 96, 220), Color::rgb(104, 70, 186), {0, 680}, {920, 160}, 60);
+    kit::marked(lang, panel, "Title", TextId::Settings, 64, kWhite, {0, 684}, {700, 110}).outline = true;
 
-    Object& close = kit::node(panel, "TrigClose", {392, 640}, {112, 112});
+    Object& close = kit::node(panel, "TrigClose", {392, 720}, {112, 112});
     Image& closeFace = close.add<Image>(Image::Shape::Circle, Color::rgb(240, 92, 92));
     closeFace.gradient = true;
     closeFace.gradientColor = Color::rgb(200, 56, 70);
@@ -104,45 +156,73 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
     });
     kit::cross(close, "X", kWhite, {0, 0}, 56, 14, 45);
 
-    // Audio.
-    kit::marked(lang, panel, "AudioTitle", TextId::AudioSection, 40, kMuted, {0, 470}, {800, 60});
-    out.musicMuteButton = &muteButton(panel, "ToggleMusicVolumeButton", {-330, 360}, "\u266A", Color::rgb(86, 182, 220),
-                                      out.musicMuteImage);
-    Label& music = kit::marked(lang, panel, "MusicLabel", TextId::MusicLabel, 40, kInk, {70, 404}, {520, 50});
-    music.alignment = HAlign::Left;
-    out.musicSlider = &volumeSlider(panel, "ToggleMusicVolume", {70, 342});
+    // Two pages behind two tabs: sound, notifications, language and analytics; then the
+    // player's settings for play and display.
+    auto& controls = root.add<SettingsControls>();
+    out.controls = &controls;
+    const TextId tabTexts[2] = {TextId::SettingsGeneral, TextId::SettingsPlayDisplay};
+    for (int i = 0; i < 2; ++i) {
+        Object& tab =
+            kit::node(panel, "ShowSettingsPage" + std::to_string(i), {i == 0 ? -212.f : 212.f, 528}, {404, 92});
+        Image& face = tab.add<Image>(Image::Shape::RoundedRect, Color::rgb(240, 234, 250), 46);
+        face.outlineWidth = 4;
+        face.outlineColor = Color::rgb(210, 200, 228);
+        tab.add<Button>().onClick.add([&controls, i] { controls.showPage(i); });
+        Label& label = kit::marked(lang, tab, "Label", tabTexts[i], 36, kInk, {0, 0}, {370, 80});
+        Object& selected = kit::node(tab, "Selected", {0, 0}, {404, 92});
+        kit::gradientPanel(selected, "Face", Color::rgb(142, 96, 220), Color::rgb(104, 70, 186), {0, 0}, {404, 92}, 46);
+        Label& selectedLabel = kit::marked(lang, selected, "Label", tabTexts[i], 36, kWhite, {0, 0}, {370, 80});
+        for (Label* l : {&label, &selectedLabel}) {
+            l->wrap = false;
+            l->minFontSize = 26;
+        }
+        controls.tabsSelected[static_cast<size_t>(i)] = &selected;
+    }
+    Object& page0 = kit::node(panel, "SettingsPage0", {0, -40}, {920, 1200});
+    controls.pages[0] = &page0;
+    controls.pages[1] = &buildPlayerSettingsPage(panel, lang, controls);
+    controls.showPage(0);
+    Object& p0 = page0;
 
-    out.soundMuteButton = &muteButton(panel, "ToggleSoundVolumeButton", {-330, 196}, "\u266B",
-                                      Color::rgb(120, 200, 120), out.soundMuteImage);
-    Label& sound = kit::marked(lang, panel, "SoundLabel", TextId::SoundsLabel, 40, kInk, {70, 240}, {520, 50});
+    // Audio.
+    kit::marked(lang, p0, "AudioTitle", TextId::AudioSection, 40, kMuted, {0, 470}, {800, 60});
+    out.musicMuteButton =
+        &muteButton(p0, "ToggleMusicVolumeButton", {-330, 360}, "\u266A", Color::rgb(86, 182, 220), out.musicMuteImage);
+    Label& music = kit::marked(lang, p0, "MusicLabel", TextId::MusicLabel, 40, kInk, {70, 404}, {520, 50});
+    music.alignment = HAlign::Left;
+    out.musicSlider = &volumeSlider(p0, "ToggleMusicVolume", {70, 342});
+
+    out.soundMuteButton = &muteButton(p0, "ToggleSoundVolumeButton", {-330, 196}, "\u266B", Color::rgb(120, 200, 120),
+                                      out.soundMuteImage);
+    Label& sound = kit::marked(lang, p0, "SoundLabel", TextId::SoundsLabel, 40, kInk, {70, 240}, {520, 50});
     sound.alignment = HAlign::Left;
-    out.soundSlider = &volumeSlider(panel, "ToggleSoundVolume", {70, 178});
+    out.soundSlider = &volumeSlider(p0, "ToggleSoundVolume", {70, 178});
 
     // Notifications.
     Label& notif =
-        kit::marked(lang, panel, "NotificationsLabel", TextId::NotificationsLabel, 42, kInk, {-100, 40}, {600, 70});
+        kit::marked(lang, p0, "NotificationsLabel", TextId::NotificationsLabel, 42, kInk, {-100, 40}, {600, 70});
     notif.alignment = HAlign::Left;
-    Object& toggle = kit::node(panel, "ToggleNotificationsValueChanged", {300, 40}, {150, 80});
+    Object& toggle = kit::node(p0, "ToggleNotificationsValueChanged", {300, 40}, {150, 80});
     out.notifToggle = &toggle.add<Toggle>();
     out.notifToggle->setIsOnWithoutNotify(true);
 
     // Languages.
-    kit::panel(panel, "Divider", Color::rgb(232, 226, 240), {0, -50}, {800, 4}, 2);
-    kit::marked(lang, panel, "LanguageTitle", TextId::LanguageLabel, 40, kMuted, {0, -110}, {800, 60});
-    lang.togglesEN.push_back(&languageToggle(panel, lang, "SetItemsEN", TextId::English, {-200, -210}, "EN"));
-    lang.togglesGR.push_back(&languageToggle(panel, lang, "SetItemsGR", TextId::Greek, {200, -210}, "GR"));
+    kit::panel(p0, "Divider", Color::rgb(232, 226, 240), {0, -50}, {800, 4}, 2);
+    kit::marked(lang, p0, "LanguageTitle", TextId::LanguageLabel, 40, kMuted, {0, -110}, {800, 60});
+    lang.togglesEN.push_back(&languageToggle(p0, lang, "SetItemsEN", TextId::English, {-200, -210}, "EN"));
+    lang.togglesGR.push_back(&languageToggle(p0, lang, "SetItemsGR", TextId::Greek, {200, -210}, "GR"));
 
     // Analytics opt-out. The confirmation sits behind the button and shows once it is gone.
-    kit::panel(panel, "Divider2", Color::rgb(232, 226, 240), {0, -320}, {800, 4}, 2);
-    kit::marked(lang, panel, "OptedOut", TextId::OptOutConfirmation, 38, kMuted, {0, -430}, {760, 90});
-    Object& opt = kit::node(panel, "OptOutDataButton", {0, -430}, {780, 116});
+    kit::panel(p0, "Divider2", Color::rgb(232, 226, 240), {0, -320}, {800, 4}, 2);
+    kit::marked(lang, p0, "OptedOut", TextId::OptOutConfirmation, 38, kMuted, {0, -430}, {760, 90});
+    Object& opt = kit::node(p0, "OptOutDataButton", {0, -430}, {780, 116});
     Image& optFace = opt.add<Image>(Image::Shape::RoundedRect, Color::rgb(120, 128, 160), 58);
     optFace.gradient = true;
     optFace.gradientColor = Color::rgb(92, 100, 136);
     opt.add<Button>().onClick.add([&lang] { lang.OptOutDataButton(); });
     kit::marked(lang, opt, "Label", TextId::OptOut, 38, kWhite, {0, 0}, {740, 100});
-    Label& explain = kit::marked(lang, panel, "OptOutExplanation", TextId::OptOutExplanation, 32, kMuted, {0, -550},
-                                 {780, 90}, false);
+    Label& explain =
+        kit::marked(lang, p0, "OptOutExplanation", TextId::OptOutExplanation, 32, kMuted, {0, -550}, {780, 90}, false);
     lang.togglesOptOut = {&opt, &explain.object()};
 
     return out;

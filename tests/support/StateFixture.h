@@ -15,6 +15,7 @@
 #include "platform/io/Prefs.h"
 #include "platform/io/Storage.h"
 #include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 
 namespace qv::test {
 
@@ -55,7 +56,10 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
 class StateFixture : public ::testing::Test {
 protected:
     void SetUp() override { restart(); }
-    void TearDown() override { DataHolder::reset(); }
+    void TearDown() override {
+        DataHolder::reset();
+        PlayerSettings::current() = {};
+    }
 
     void restart() {
         DataHolder::reset();
@@ -67,6 +71,7 @@ protected:
         ctx.storage = storage.get();
         ctx.prefs = prefs.get();
         DataHolder::configure(ctx);
+        PlayerSettings::current() = PlayerSettings::load(*storage);
     }
 
     std::filesystem::path dataPath(const std::string& name) const { return dir.path() / "data" / name; }
