@@ -63,6 +63,7 @@ const std::vector<Screen> kScreens{
     // The coin count-up has ended.
     {.name = "Victory", .autoplay = 1, .frames = 900},
     {.name = "Settings", .frames = 260, .script = "200 press TriggerSettings\n"},
+    {.name = "SettingsPlay", .frames = 270, .script = "200 press TriggerSettings\n240 press ShowSettingsPage1\n"},
     {.name = "Feedback", .frames = 290, .script = "200 press TriggerSettings\n230 press TrigFeedback\n"},
     {.name = "CoinShop", .frames = 260, .script = "200 press TriggerCoinShop\n"},
     // The test store's own screen over the coin shop, asking to confirm a pack.
