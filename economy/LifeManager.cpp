@@ -28,9 +28,7 @@ void LifeManager::OnStart() { UpdateLives(); }
 
 std::string LifeManager::CountdownText(int seconds) { return formatMinutesSeconds((seconds / 60) % 60, seconds % 60); }
 
-void LifeManager::ShowCountdown(int seconds) {
-    if (topLivesTimerTMP) topLivesTimerTMP->text = CountdownText(seconds);
-}
+void LifeManager::ShowCountdown(int seconds) { topLivesTimerTMP->text = CountdownText(seconds); }
 
 void LifeManager::ConfigureLivesTimer() {
     SeriaDataLight& light = DataHolder::DataLight();
@@ -66,8 +64,7 @@ void LifeManager::ConfigureLivesTimer() {
 void LifeManager::UpdateLives() {
     ConfigureLivesTimer();
     const int lives = DataHolder::DataLight().lives;
-    if (topLivesTotalTMP) topLivesTotalTMP->text = std::to_string(lives);
-    if (!topLivesMoreButton) return;
+    topLivesTotalTMP->text = std::to_string(lives);
     const bool shown = topLivesMoreButton->object().localScale.x > kButtonShown;
     if (lives != 0 && shown) topLivesMoreButton->setTrigger("Exit");
     if (lives == 0 && !shown) topLivesMoreButton->setTrigger("Entry");
@@ -102,7 +99,7 @@ void LifeManager::RewardLives() {
     DataHolder::DataLight().lives = MAX_LIVES;
     UpdateLives();
     DataHolder::SaveLightData(false);
-    if (pCS) pCS->TrigClose();
+    pCS->TrigClose();
 }
 
 void LifeManager::checkWiring(Wiring& w) const {

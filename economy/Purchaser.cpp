@@ -140,7 +140,7 @@ void Purchaser::SetCurrencies() {
 
 void Purchaser::Message(TextId bodyText) {
     DataHolder::onFailTarget = "TriggerCoinShop";
-    if (pCS) pCS->TriggerGeneric(Text(kConnectionProblem), Text(bodyText), Sound::Click, false, true, true, "");
+    pCS->TriggerGeneric(Text(kConnectionProblem), Text(bodyText), Sound::Click, false, true, true, "");
 }
 
 void Purchaser::BuyConsumable(const std::string& consumableID) {

@@ -47,14 +47,13 @@ void TransactionManager::OnCreate() {
 }
 
 void TransactionManager::Changed() {
-    if (tDS) tDS->UpdateEffects();
+    tDS->UpdateEffects();
     // Coins and charges live in the one light record, written whole and atomically: a crash can
     // never keep the one change without the other.
     DataHolder::SaveLightData(false);
 }
 
 void TransactionManager::CoinShopDetour(const char* back) {
-    if (!pCS) return;
     pCS->TriggerCoinShop();
     pCS->orderedMethods.push(back);
 }
@@ -67,8 +66,8 @@ void TransactionManager::BuyLives() {
     }
     light.coins -= LIVES_PRICE;
     light.lives = LifeManager::MAX_LIVES;
-    if (lMS) lMS->UpdateLives();
-    if (pCS) pCS->TrigClose();
+    lMS->UpdateLives();
+    pCS->TrigClose();
     GameSounds::PlaySoundOneShotVol(Sound::Purchase, 1);
     Changed();
 }
@@ -108,7 +107,7 @@ void TransactionManager::BuyAbilities(int index) {
             return;
         }
         light.coins -= DataHolder::abilPrices[k];
-        if (tDS) tDS->PurchColorEffect(index);
+        tDS->PurchColorEffect(index);
         chargesOf(index) += 5;
         Changed();
         GameSounds::PlaySoundOneShotVol(Sound::Purchase, 1);
@@ -136,7 +135,7 @@ void TransactionManager::BuyAbilitySampler() {
     light.coins -= TransactionDisplay::SLOT4_PRICE;
     for (int k = 0; k < 3; ++k) {
         chargesOf(k) += 1;
-        if (tDS) tDS->PurchColorEffect(k);
+        tDS->PurchColorEffect(k);
     }
     Changed();
     GameSounds::PlaySoundOneShotVol(Sound::Purchase, 1);
@@ -172,7 +171,6 @@ void TransactionManager::UnDisplayRewards() {
 }
 
 void TransactionManager::HideDisplayRewardHighlight() {
-    if (!lerpable) return;
     lerpable->object().localScale = {1, 1, 1};
     if (auto* cg = lerpable->object().get<AlphaGroup>()) cg->alpha = 0;
     lerpable->scaleLerp = false;

@@ -62,9 +62,7 @@ bool WheelOfFortune::Offered() const {
     return !stamp || DataHolder::now().date() > *stamp;
 }
 
-void WheelOfFortune::RefreshTexts() {
-    if (spinButtonTMP) spinButtonTMP->text = Text(timesSpinned > 0 ? kCollectText : kSpinText);
-}
+void WheelOfFortune::RefreshTexts() { spinButtonTMP->text = Text(timesSpinned > 0 ? kCollectText : kSpinText); }
 
 // --- a spin ---------------------------------------------------------------------------------------------
 
@@ -92,10 +90,10 @@ void WheelOfFortune::StartSpin(float r, bool ignoreSound) {
         sideToSpinTo = SideFor(totalDegrees);
     }
 
-    if (spinButton) spinButton->interactable = false;
-    if (spinButtonTMP) spinButtonTMP->color = fadeColor;
-    if (spinPaw) spinPaw->color = fadeColor;
-    if (noThanks) noThanks->setActive(false);
+    spinButton->interactable = false;
+    spinButtonTMP->color = fadeColor;
+    spinPaw->color = fadeColor;
+    noThanks->setActive(false);
     timesSpinned += 1;
     currentSpeed = speed * FrameTime() * (1.f - yRotation / totalDegrees);
     if (!ignoreSound) GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
@@ -110,7 +108,7 @@ void WheelOfFortune::CustomUpdate() {
         return;
     }
     yRotation -= currentSpeed;
-    if (target) target->localEuler.z = yRotation;
+    target->localEuler.z = yRotation;
     // The factor is the remaining share of the travel: the wheel closes in exponentially.
     currentSpeed = speed * FrameTime() * (1.f - yRotation / totalDegrees);
     if (audioSource) audioSource->setPitch(TurningPitch());
@@ -176,12 +174,12 @@ void WheelOfFortune::SpinEnded() {
     }
     GameSounds::PlaySoundOneShotVol(sound, 1);
 
-    if (spinButton) spinButton->interactable = true;
+    spinButton->interactable = true;
     if (spinButtonTMP) {
         spinButtonTMP->text = Text(kCollectText);
         spinButtonTMP->color = {1, 1, 1, 1};
     }
-    if (spinPaw) spinPaw->color = {1, 1, 1, 1};
+    spinPaw->color = {1, 1, 1, 1};
     if (!viewedAd && adButtonAnim) adButtonAnim->setTrigger("Entry");
     // The prize and the stamp reach the file together.
     DataHolder::DataLight().WOFTimeStamp = DataHolder::now().format();

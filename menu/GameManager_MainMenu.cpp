@@ -55,20 +55,18 @@ void GameManager_MainMenu::OnStart() {
         a->CustomStart();
         a->SetMusicLoop(true);
     }
-    if (mmS) mmS->SetMissions();
-    if (langMS) langMS->CustomStart();
-    if (!DataHolder::DataLight().hasAcceptedOneShotPP && pCS) {
+    mmS->SetMissions();
+    langMS->CustomStart();
+    if (!DataHolder::DataLight().hasAcceptedOneShotPP) {
         pCS->TriggerGeneric(Text(TextId::PrivacyHeader), "", Sound::None, false, false, false, "");
-        if (pCS->langIntroTMP) pCS->langIntroTMP->text = Text(TextId::PrivacyIntro);
-        if (pCS->agreeAnim) {
-            if (Object* controls = pCS->agreeAnim->object().parent()) controls->setActive(true);
-            pCS->agreeAnim->setTrigger("Entry");
-        }
+        pCS->langIntroTMP->text = Text(TextId::PrivacyIntro);
+        if (Object* controls = pCS->agreeAnim->object().parent()) controls->setActive(true);
+        pCS->agreeAnim->setTrigger("Entry");
     }
     if (AudioManagerPersistant* a = DataHolder::aMPS) a->SetMusicLoop(true);
     if (completedLevels() <= 0) {
         // No prize wheel before the first win.
-        if (wOFS) wOFS->object().setActive(false);
+        wOFS->object().setActive(false);
     } else {
         CheckWOF();
     }
@@ -78,10 +76,10 @@ void GameManager_MainMenu::OnStart() {
 void GameManager_MainMenu::OnUpdate(float dt) {
     for (Lerpable* l : lerpables)
         if (l && l->object().activeInHierarchy()) l->CustomUpdate();
-    if (lMS) lMS->CustomUpdate();
-    if (tDS) tDS->CustomUpdate();
-    if (wOFS) wOFS->CustomUpdate();
-    if (lBHS) lBHS->CustomUpdate();
+    lMS->CustomUpdate();
+    tDS->CustomUpdate();
+    wOFS->CustomUpdate();
+    lBHS->CustomUpdate();
     if (DataHolder::aMPS) DataHolder::aMPS->CustomUpdate();
 
     const Context& ctx = scene().context();
@@ -121,7 +119,7 @@ void GameManager_MainMenu::CustomStart() {
     SetArrows();
     SetHeaders();
     startRoutine(PageEntry(0, +1));
-    if (lBHS) lBHS->ChangeIndex(-1);
+    lBHS->ChangeIndex(-1);
     inMM = true;
 }
 
@@ -176,8 +174,8 @@ Routine GameManager_MainMenu::PageEntry(float delay, int direction) {
         const size_t bi = static_cast<size_t>(b);
         const int c = completedLevels();
         const int level = totalPages * themeID + maxDisplay * pageID + b;
-        Animator* anim = bi < levelMapButtons.size() ? levelMapButtons[bi] : nullptr;
-        Label* label = bi < levelTMP.size() ? levelTMP[bi] : nullptr;
+        Animator* anim = levelMapButtons[bi];
+        Label* label = levelTMP[bi];
         int state = 2;
         std::string text;
         if (level < c) {
@@ -186,16 +184,16 @@ Routine GameManager_MainMenu::PageEntry(float delay, int direction) {
             const int stars = DataHolder::DataHeavy().levelsAndStarsCompleted[static_cast<size_t>(level)];
             for (int s = 0; s < 3; ++s) {
                 const size_t si = bi * 3 + static_cast<size_t>(s);
-                if (si < levelStars.size() && levelStars[si]) levelStars[si]->alpha = s < stars ? 1.f : 0.f;
+                levelStars[si]->alpha = s < stars ? 1.f : 0.f;
             }
             // Four digits need a smaller font; only the forward visit adjusts it.
-            if (direction == 1 && label) label->fontSize = level + 1 >= 1000 ? kLevelFontSizeSmall : kLevelFontSize;
+            if (direction == 1) label->fontSize = level + 1 >= 1000 ? kLevelFontSizeSmall : kLevelFontSize;
         } else if (level == c) {
             state = 1;
             text = std::to_string(level + 1);
         }
-        if (anim) anim->setInteger(hash, state);
-        if (label) label->text = text;
+        anim->setInteger(hash, state);
+        label->text = text;
         co_await Wait::seconds(0.002);
         co_await Wait::nextFrame();
     }
@@ -239,7 +237,7 @@ void GameManager_MainMenu::ChangePage(int pageTurn) {
             SetHeaders();
             startRoutine(PageExit(pageTurn));
             startRoutine(PageEntry(0.25f, pageTurn));
-            if (lBHS) lBHS->ChangeIndex(pageID + themeID * maxPagesPerTheme);
+            lBHS->ChangeIndex(pageID + themeID * maxPagesPerTheme);
         } else {
             // Every level is completed and the player asks for more.
             if (pCS) {
@@ -272,7 +270,7 @@ void GameManager_MainMenu::Play(int id) {
             if (DataHolder::DataHeavy().levelsAndStarsCompleted.empty() && bMS && bMS->tMS)
                 bMS->tMS->PreTutorialCompleted();
             DataHolder::levelSelected = n - 1;
-            if (menuAnim) menuAnim->setTrigger("Close");
+            menuAnim->setTrigger("Close");
             DataHolder::force_ignore_actions = true;
             invoke("DelayedPlay", 0.25f);
             if (DataHolder::aMPS) DataHolder::aMPS->MusicFadeOutIn(1, true, false, 1);
@@ -284,11 +282,11 @@ void GameManager_MainMenu::Play(int id) {
 }
 
 void GameManager_MainMenu::DelayedPlay() {
-    if (bMS) bMS->CustomStart();
+    bMS->CustomStart();
     // A level whose word data cannot be read does not start (the play field leaves inMM set):
     // bring the map back rather than leaving a locked, empty screen.
     if (inMM) {
-        if (menuAnim) menuAnim->setTrigger("Entry");
+        menuAnim->setTrigger("Entry");
         if (DataHolder::aMPS) DataHolder::aMPS->MusicFadeOutIn(0, true, false, 0.5f);
         CustomStart();
     }
@@ -301,13 +299,11 @@ void GameManager_MainMenu::CheckWOF() {
     const bool due = !stamp || today > *stamp;
     if (due && !DataHolder::openedWOFThisGame && !(pCS && pCS->isPopupOpen)) {
         DataHolder::openedWOFThisGame = true;
-        if (pCS) pCS->TriggerWOF();
+        pCS->TriggerWOF();
     }
 }
 
-void GameManager_MainMenu::CloseWOF() {
-    if (pCS) pCS->TrigClose();
-}
+void GameManager_MainMenu::CloseWOF() { pCS->TrigClose(); }
 
 void GameManager_MainMenu::checkWiring(Wiring& w) const {
     w.need(pCS, "pCS");
@@ -322,7 +318,7 @@ void GameManager_MainMenu::checkWiring(Wiring& w) const {
     w.need(gameAnim, "gameAnim");
     w.need(levelMapButtons, "levelMapButtons", 20);
     w.need(levelTMP, "levelTMP", 20);
-    w.need(levelStars, "levelStars", 20);
+    w.need(levelStars, "levelStars", 60);  // three a button
     w.need(arrowLeft, "arrowLeft");
     w.need(arrowRight, "arrowRight");
     w.need(padLock, "padLock");

@@ -62,43 +62,41 @@ void LanguageManager::SetItems(const std::string& langInput) {
             if (!item || item->ignoreMe || !table) continue;
             if (Label* label = item->object().get<Label>()) label->text = table->text(item->ID);
         }
-        if (gMS) gMS->SetHeaders();
-        if (gMS && gMS->mmS) gMS->mmS->UpdateMissionVisuals(false, false, 0, false, 0);
+        gMS->SetHeaders();
+        gMS->mmS->UpdateMissionVisuals(false, false, 0, false, 0);
 
         // The next level start loads the word data of the new language.
         DataHolder::gameData.reset();
 
         // The privacy prompt's header and introduction follow the language while it is up.
-        if (PopupControls* pc = gMS ? gMS->pCS : nullptr)
-            if (pc->agreeAnim && pc->agreeAnim->object().parent() && pc->agreeAnim->object().parent()->activeSelf() &&
-                table) {
-                if (pc->genericHeaderTMP) pc->genericHeaderTMP->text = table->text(TextId::PrivacyHeader);
-                if (pc->langIntroTMP) pc->langIntroTMP->text = table->text(TextId::PrivacyIntro);
-            }
+        PopupControls* pc = gMS->pCS;
+        const Object* privacyControls = pc->agreeAnim->object().parent();
+        if (privacyControls && privacyControls->activeSelf() && table) {
+            pc->genericHeaderTMP->text = table->text(TextId::PrivacyHeader);
+            pc->langIntroTMP->text = table->text(TextId::PrivacyIntro);
+        }
     }
 
-    for (AlphaGroup* g : togglesEN)
-        if (g) g->alpha = language == Language::EN ? 1.f : 0.f;
-    for (AlphaGroup* g : togglesGR)
-        if (g) g->alpha = language == Language::GR ? 1.f : 0.f;
+    for (AlphaGroup* g : togglesEN) g->alpha = language == Language::EN ? 1.f : 0.f;
+    for (AlphaGroup* g : togglesGR) g->alpha = language == Language::GR ? 1.f : 0.f;
 
     if (reload && named) DataHolder::SaveLightData(false);
 }
 
 void LanguageManager::OptOutDataButton() {
     if (DataHolder::DataLight().optedOut) return;
-    for (Object* o : togglesOptOut)
-        if (o) o->setActive(false);
+    for (Object* o : togglesOptOut) o->setActive(false);
     GameServicesInit::OptOut();
     GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
 }
 
 void LanguageManager::SetOptInVisuals() {
     const bool show = !DataHolder::DataLight().optedOut;
-    for (Object* o : togglesOptOut)
-        if (o) o->setActive(show);
+    for (Object* o : togglesOptOut) o->setActive(show);
 }
 
-void LanguageManager::checkWiring(Wiring& w) const { w.need(gMS, "gMS"); }
+void LanguageManager::checkWiring(Wiring& w) const {
+    w.need(gMS, "gMS").need(togglesEN, "togglesEN").need(togglesGR, "togglesGR").need(togglesOptOut, "togglesOptOut");
+}
 
 }  // namespace qv

@@ -21,12 +21,8 @@ namespace {
 bool isDayHour(int h) { return h >= 6 && h <= 20; }
 bool isTwilightHour(int h) { return h == 6 || h == 7 || h == 8 || h == 19 || h == 20; }
 
-void play(ParticleEmitter* ps) {
-    if (ps) ps->Play();
-}
-void stop(ParticleEmitter* ps) {
-    if (ps) ps->Stop();
-}
+void play(ParticleEmitter* ps) { ps->Play(); }
+void stop(ParticleEmitter* ps) { ps->Stop(); }
 
 }  // namespace
 
@@ -112,7 +108,7 @@ void LevelBgHandler::SetAmbience() {
             lerpCgs = false;
             for (size_t i = 0; i < cg_gradients.size(); ++i)
                 if (cg_gradients[i]) cg_gradients[i]->alpha = static_cast<int>(i) == targetID ? 1.f : 0.f;
-            if (cg_shade) cg_shade->alpha = shadeTarget();
+            cg_shade->alpha = shadeTarget();
         }
     }
     if (targetID >= 0 && targetID < static_cast<int>(cg_gradients.size()) &&
@@ -169,11 +165,9 @@ void LevelBgHandler::CustomUpdate() {
             else
                 g->alpha = std::max(0.f, g->alpha - step);
         }
-        if (cg_shade) {
-            const float target = shadeTarget();
-            cg_shade->alpha = cg_shade->alpha < target ? std::min(target, cg_shade->alpha + step)
-                                                       : std::max(target, cg_shade->alpha - step);
-        }
+        const float target = shadeTarget();
+        cg_shade->alpha = cg_shade->alpha < target ? std::min(target, cg_shade->alpha + step)
+                                                   : std::max(target, cg_shade->alpha - step);
     }
 }
 

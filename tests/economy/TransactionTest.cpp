@@ -308,7 +308,9 @@ TEST_F(TransactionTest, ABalanceChangeMidCountRestartsFromThePreviousTarget) {
         DataHolder::configure(ctx);
         DataHolder::DataHeavy().levelsAndStarsCompleted.assign(25, 3);
         Scene scene("Shop", &ctx);
-        auto& tm = scene.addRoot("TransactionManager").add<TransactionManager>();
+        Object& shop = scene.addRoot("TransactionManager");
+        auto& tm = shop.add<TransactionManager>();
+        tm.tDS = &shop.add<TransactionDisplay>();
         const char ready = 1;
         if (::write(readyFd, &ready, 1) != 1) _exit(4);
         for (int k = 0;; k = (k + 1) % 3) tm.BuyAbilities(k);

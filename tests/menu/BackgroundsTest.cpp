@@ -43,6 +43,7 @@ protected:
             ps->looping = true;
             ps->burstCount = 0;
         }
+        handler().cg_shade = &canvas.addChild("Shade").add<AlphaGroup>();
         handler().birdColors = {Color::rgb(10, 10, 10), Color::rgb(250, 250, 250)};
         scene->activate();
         scene->frame(kDt);  // first frame: every picture placed at the hidden position

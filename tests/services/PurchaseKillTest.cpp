@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "economy/Purchaser.h"
+#include "economy/TransactionDisplay.h"
 #include "economy/TransactionManager.h"
 #include "platform/core/Scene.h"
 #include "platform/services/TestStore.h"
@@ -54,6 +55,7 @@ struct GameRun {
         scene = std::make_unique<Scene>("MainMenu", &ctx);
         Object& shop = scene->addRoot("TransactionManager");
         shop.add<TransactionManager>();
+        shop.add<TransactionDisplay>();
         purchaser = &shop.add<Purchaser>();
         scene->frame(1.f / 60.f);  // creation, then the first frame: the store starts and redelivers
     }
