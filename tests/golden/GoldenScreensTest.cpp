@@ -20,10 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The stored screens are a quarter of the canvas each way (270 x 480), every pixel the mean of a
-// 4 x 4 block of the full picture. A pixel differs when a channel moves by more than 24; a screen
-// fails when more than 0.1 % of its pixels differ (130 of 129,600: a small icon, a line of text).
+// 4 x 4 block of the full picture. A pixel differs when a channel moves by more than 16; a screen
+// fails when more than 0.01 % of its pixels differ (12 of 129,600). The runs are the same to the
+// pixel on every build, so the margin only absorbs a stray edge: one letter changed in a label
+// already moves about 25 pixels.
 constexpr int kScale = 4;
-constexpr Tolerance kTolerance{24, 0.001};
+constexpr Tolerance kTolerance{16, 0.0001};
 
 const fs::path kGoldenDir = fs::path(QV_SOURCE_DIR) / "tests" / "golden" / "screens";
 const fs::path kOutputDir = fs::path(QV_BINARY_DIR) / "golden";
