@@ -13,7 +13,7 @@ set(rules
   "platform/text=^unicode/"
   "platform/io=^nlohmann/"
   "platform/services=^(nlohmann/|curl/|dbus/|systemd/)"
-  "platform/video=^(libav|libsw)"
+  "platform/media=^(libav|libsw)"
   "state=^nlohmann/"
   "app=^nlohmann/")
 set(third_party "^(SDL|box2d/|nlohmann/|unicode/|curl/|hunspell|libavcodec/|libavformat/|libavutil/|libswscale/|dbus/|systemd/)")

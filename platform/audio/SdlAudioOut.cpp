@@ -54,10 +54,10 @@ Mix_Chunk* SdlAudioOut::chunkFor(const AudioClip& clip) {
     if (auto it = converted_.find(&clip); it != converted_.end()) return it->second.chunk;
     if (clip.samples.empty() || clip.channels < 1 || clip.sampleRate <= 0) return nullptr;
     SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip.channels), clip.sampleRate,
+    const int needed = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate,
                                          format_, static_cast<Uint8>(channels_), rate_);
     if (needed < 0) return nullptr;
-    const size_t inBytes = clip.samples.size() * sizeof(float);
+    const size_t inBytes = clip.samples.size() * sizeof(int16_t);
     Converted& c = converted_[&clip];
     c.bytes.resize(inBytes * static_cast<size_t>(needed ? std::max(cvt.len_mult, 1) : 1));
     std::memcpy(c.bytes.data(), clip.samples.data(), inBytes);

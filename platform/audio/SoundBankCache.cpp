@@ -18,14 +18,14 @@ namespace qv {
 namespace {
 
 // Bumped whenever the layout below changes.
-constexpr char kMagic[8] = {'Q', 'V', 'B', 'A', 'N', 'K', '0', '1'};
+constexpr char kMagic[8] = {'Q', 'V', 'B', 'A', 'N', 'K', '0', '2'};
 
 struct ClipHeader {
     uint8_t list = 0;
     std::string name;
     int32_t rate = 0;
     int32_t channels = 0;
-    uint64_t values = 0;  // floats in the clip's samples
+    uint64_t values = 0;  // 16-bit samples in the clip
 };
 
 template <class T>
@@ -83,7 +83,7 @@ bool SoundBankCache::Save(const std::filesystem::path& file, const ClipLibrary& 
         for (std::string_view l : kLists)
             for (const AudioClip* c : library.list(l))
                 out.write(reinterpret_cast<const char*>(c->samples.data()),
-                          static_cast<std::streamsize>(c->samples.size() * sizeof(float)));
+                          static_cast<std::streamsize>(c->samples.size() * sizeof(int16_t)));
         out.flush();
         if (!out) {
             std::filesystem::remove(tmp, ec);
@@ -120,7 +120,7 @@ bool SoundBankCache::Load(const std::filesystem::path& file, ClipLibrary& librar
     const auto dataStart = static_cast<uint64_t>(in.tellg());
     std::error_code ec;
     const uint64_t size = std::filesystem::file_size(file, ec);
-    if (ec || size != dataStart + total * sizeof(float)) return false;
+    if (ec || size != dataStart + total * sizeof(int16_t)) return false;
 
     std::vector<std::unique_ptr<AudioClip>> clips;
     for (const ClipHeader& h : heads) {
@@ -131,7 +131,7 @@ bool SoundBankCache::Load(const std::filesystem::path& file, ClipLibrary& librar
         if (withSamples) {
             c->samples.resize(h.values);
             if (!in.read(reinterpret_cast<char*>(c->samples.data()),
-                         static_cast<std::streamsize>(h.values * sizeof(float))))
+                         static_cast<std::streamsize>(h.values * sizeof(int16_t))))
                 return false;
         } else {
             c->silentFrames = h.values / static_cast<uint64_t>(h.channels);

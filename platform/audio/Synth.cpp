@@ -598,17 +598,17 @@ void Synth::fadeTail(double seconds) {
 }
 
 std::unique_ptr<AudioClip> Synth::toClip(std::string name, bool stereo) const {
-    std::vector<float> out;
+    std::vector<int16_t> out;
     const size_t n = frames();
     if (stereo) {
         out.resize(n * 2);
         for (size_t i = 0; i < n; ++i) {
-            out[2 * i] = std::clamp(left_[i], -1.f, 1.f);
-            out[2 * i + 1] = std::clamp(right_[i], -1.f, 1.f);
+            out[2 * i] = AudioClip::ToPcm(left_[i]);
+            out[2 * i + 1] = AudioClip::ToPcm(right_[i]);
         }
     } else {
         out.resize(n);
-        for (size_t i = 0; i < n; ++i) out[i] = std::clamp(0.5f * (left_[i] + right_[i]), -1.f, 1.f);
+        for (size_t i = 0; i < n; ++i) out[i] = AudioClip::ToPcm(0.5f * (left_[i] + right_[i]));
     }
     return std::make_unique<AudioClip>(std::move(name), rate_, stereo ? 2 : 1, std::move(out));
 }

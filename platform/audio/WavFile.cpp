@@ -37,10 +37,7 @@ bool WavFile::Write(const AudioClip& clip, const std::filesystem::path& path) {
     put16(out, 16);
     putTag(out, "data");
     put32(out, dataBytes);
-    for (float s : clip.samples) {
-        const auto v = static_cast<int16_t>(std::lround(std::clamp(s, -1.f, 1.f) * 32767.f));
-        put16(out, static_cast<uint16_t>(v));
-    }
+    for (int16_t s : clip.samples) put16(out, static_cast<uint16_t>(s));
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f) return false;
     f.write(out.data(), static_cast<std::streamsize>(out.size()));

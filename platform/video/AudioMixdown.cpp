@@ -59,8 +59,8 @@ void AudioMixdown::mixUntil(const AudioOut& out, double until, std::vector<float
                 pos %= len;
             }
             const size_t at = static_cast<size_t>(pos) * static_cast<size_t>(c.channels);
-            const float l = c.samples[at];
-            const float r = c.channels > 1 ? c.samples[at + 1] : l;
+            const float l = c.sample(at);
+            const float r = c.channels > 1 ? c.sample(at + 1) : l;
             float* o = &samples[base + static_cast<size_t>(n - mixed_) * 2];
             o[0] += l * gain;
             o[1] += r * gain;

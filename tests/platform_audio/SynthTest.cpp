@@ -33,7 +33,7 @@ double spectralCentroid(const AudioClip& c, size_t start, size_t n) {
         std::complex<double> sum{};
         for (size_t i = 0; i < n; ++i) {
             const double w = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(n));
-            sum += w * c.samples[start + i] *
+            sum += w * c.sample(start + i) *
                    std::polar(1.0, -2 * M_PI * static_cast<double>(k * i) / static_cast<double>(n));
         }
         const double power = std::norm(sum);
@@ -60,8 +60,8 @@ TEST(SoundBank, EveryClipExistsHasSoundAndStaysBelowFullScale) {
             EXPECT_GT(c->peak(), 0.4f);
             // One-shots start and end in silence: no click at either edge.
             if (c->channels == 1) {
-                EXPECT_LT(std::fabs(c->samples.front()), 0.01f);
-                EXPECT_LT(std::fabs(c->samples.back()), 0.01f);
+                EXPECT_LT(std::fabs(c->sample(0)), 0.01f);
+                EXPECT_LT(std::fabs(c->sample(c->samples.size() - 1)), 0.01f);
                 EXPECT_GT(c->length(), 0.03);
                 EXPECT_LT(c->length(), 4.0);
             }
@@ -84,14 +84,14 @@ TEST(SoundBank, MusicLoopsAreStereoTwentyToFortySecondsAndJoinWithoutAClick) {
         for (int ch = 0; ch < 2; ++ch) {
             float largestStep = 0;
             for (size_t i = 1; i < frames; ++i)
-                largestStep = std::max(largestStep, std::fabs(c->samples[2 * i + ch] - c->samples[2 * (i - 1) + ch]));
-            const float seam = std::fabs(c->samples[ch] - c->samples[2 * (frames - 1) + ch]);
+                largestStep = std::max(largestStep, std::fabs(c->sample(2 * i + ch) - c->sample(2 * (i - 1) + ch)));
+            const float seam = std::fabs(c->sample(ch) - c->sample(2 * (frames - 1) + ch));
             EXPECT_LT(seam, 0.05f) << "channel " << ch;
             EXPECT_LE(seam, largestStep);
         }
         // And the loop really sounds at its seam (a fade to silence would also "join").
         float around = 0;
-        for (size_t i = 0; i < 2205; ++i) around = std::max(around, std::fabs(c->samples[2 * i]));
+        for (size_t i = 0; i < 2205; ++i) around = std::max(around, std::fabs(c->sample(2 * i)));
         EXPECT_GT(around, 0.05f);
     }
 }
@@ -123,7 +123,7 @@ TEST(Synth, ALoopCarriesNotesAndEchoesPastItsEndIntoItsStart) {
         s.echo(0.2, 0.4f, 0.5f, 4000);
         const auto clip = s.toClip("t", false);
         float head = 0;
-        for (size_t i = 0; i < 2205; ++i) head = std::max(head, std::fabs(clip->samples[i]));
+        for (size_t i = 0; i < 2205; ++i) head = std::max(head, std::fabs(clip->sample(i)));
         if (circular)
             EXPECT_GT(head, 0.01f);
         else
@@ -136,8 +136,8 @@ TEST(Synth, NotesFadeInAndOutAndNormaliseSetsThePeak) {
     Tone t = Instruments::Blip(1000, 1, 0.05f);
     s.add(t, 0.1);
     auto clip = s.toClip("blip", false);
-    EXPECT_EQ(clip->samples[4410], 0.f) << "nothing before the note";
-    EXPECT_LT(std::fabs(clip->samples[4411]), 0.01f) << "rounded attack";
+    EXPECT_EQ(clip->sample(4410), 0.f) << "nothing before the note";
+    EXPECT_LT(std::fabs(clip->sample(4411)), 0.01f) << "rounded attack";
     EXPECT_GT(clip->peak(), 0.5f);
     s.normalise(0.25f);
     EXPECT_NEAR(s.peak(), 0.25f, 1e-6f);
@@ -148,7 +148,7 @@ TEST(Synth, NotesFadeInAndOutAndNormaliseSetsThePeak) {
 
 TEST(WavFile, WritesAPlayableHeaderAndSixteenBitSamples) {
     test::TempDir dir;
-    AudioClip clip("w", 22050, 2, {0.f, 1.f, -1.f, 0.5f, 2.f, -0.25f});
+    AudioClip clip("w", 22050, 2, std::vector<float>{0.f, 1.f, -1.f, 0.5f, 2.f, -0.25f});
     const auto path = dir.path() / "w.wav";
     ASSERT_TRUE(WavFile::Write(clip, path));
     const std::string bytes = test::readFile(path);

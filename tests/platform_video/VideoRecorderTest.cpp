@@ -106,6 +106,8 @@ TEST(VideoRecorderTest, RefusesWhatItCannotWrite) {
 
 TEST(AudioMixdownTest, PlaysAreMixedFromTheMomentTheyWereSeenAtTheSourceVolume) {
     auto out = AudioOut::Open(AudioOut::Kind::Silent);
+    // Clips hold 16-bit samples: values come back within one step.
+    const float q = 1.f / 32767;
     // A one-second clip of constant value 0.5 (mono).
     const AudioClip* clip =
         out->clips().add("sounds", std::make_unique<AudioClip>("dc", 44100, 1, std::vector<float>(44100, 0.5f)));
@@ -125,8 +127,8 @@ TEST(AudioMixdownTest, PlaysAreMixedFromTheMomentTheyWereSeenAtTheSourceVolume) 
     mix.mixUntil(*out, 0.2, samples);
     ASSERT_EQ(samples.size(), 2u * 8820u);
     EXPECT_EQ(samples[2 * 4409], 0.f);
-    EXPECT_NEAR(samples[2 * 4410], 0.2f, 1e-6);
-    EXPECT_NEAR(samples[2 * 4410 + 1], 0.2f, 1e-6);  // mono on both sides
+    EXPECT_NEAR(samples[2 * 4410], 0.2f, q);
+    EXPECT_NEAR(samples[2 * 4410 + 1], 0.2f, q);  // mono on both sides
 
     // Music starts at 1.0 and loops past its end; the one-shot ends after its second.
     out->advance(0.1);
@@ -135,14 +137,14 @@ TEST(AudioMixdownTest, PlaysAreMixedFromTheMomentTheyWereSeenAtTheSourceVolume) 
     samples.clear();
     mix.mixUntil(*out, 2.5, samples);
     const auto at = [&](double t) { return samples[2 * static_cast<size_t>(std::lround((t - 0.2) * 44100))]; };
-    EXPECT_NEAR(at(0.5), 0.2f, 1e-6);   // the one-shot alone
-    EXPECT_NEAR(at(1.05), 0.7f, 1e-6);  // one-shot and music
-    EXPECT_NEAR(at(1.5), 0.5f, 1e-6);   // the one-shot is over
-    EXPECT_NEAR(at(2.3), 0.5f, 1e-6);   // the music came round
-    music.setVolume(0.2f);              // fades follow the source
+    EXPECT_NEAR(at(0.5), 0.2f, q);   // the one-shot alone
+    EXPECT_NEAR(at(1.05), 0.7f, q);  // one-shot and music
+    EXPECT_NEAR(at(1.5), 0.5f, q);   // the one-shot is over
+    EXPECT_NEAR(at(2.3), 0.5f, q);   // the music came round
+    music.setVolume(0.2f);           // fades follow the source
     samples.clear();
     mix.mixUntil(*out, 2.6, samples);
-    EXPECT_NEAR(samples[100], 0.1f, 1e-6);
+    EXPECT_NEAR(samples[100], 0.1f, q);
     music.stop();
     mix.collect(*out, 2.6);
     samples.clear();
