@@ -333,11 +333,22 @@ std::string_view SoundBank::MusicName(int index) {
 }
 
 void SoundBank::Install(ClipLibrary& library) {
-    // The two loops are most of the work: they render on their own threads while the effects
-    // render here. Each rendering is independent and seeded, so the clips are the same every run.
+    // The two loops are most of the work: each renders on a thread of its own, while the effects
+    // share three more and this one. Each rendering is independent and seeded, so the clips are
+    // the same every run, and they go into the library in their order.
     std::array<std::future<std::unique_ptr<AudioClip>>, kMusicCount> music;
     for (int i = 0; i < kMusicCount; ++i) music[static_cast<size_t>(i)] = std::async(std::launch::async, MakeMusic, i);
-    for (int i = 0; i < kEffectCount; ++i) library.add(kSoundList, MakeEffect(i));
+    constexpr int kEffectThreads = 4;
+    std::array<std::unique_ptr<AudioClip>, kEffectCount> effects;
+    auto renderEvery = [&effects](int first) {
+        for (int i = first; i < kEffectCount; i += kEffectThreads) effects[static_cast<size_t>(i)] = MakeEffect(i);
+    };
+    std::array<std::future<void>, kEffectThreads - 1> helpers;
+    for (int t = 1; t < kEffectThreads; ++t)
+        helpers[static_cast<size_t>(t - 1)] = std::async(std::launch::async, renderEvery, t);
+    renderEvery(0);
+    for (auto& h : helpers) h.get();
+    for (auto& e : effects) library.add(kSoundList, std::move(e));
     for (auto& m : music) library.add(kMusicList, m.get());
 }
 

@@ -468,7 +468,14 @@ size_t Synth::prerollFor(size_t want) const {
     return circular_ ? std::min(frames(), want) & ~size_t{1} : 0;
 }
 
+void Synth::releaseTones() {
+    // A tone's rendering depends on nothing but its settings, so one added later renders the
+    // same again; noise bursts draw from the running noise source and stay.
+    std::erase_if(rendered_, [](const auto& entry) { return entry.first[0] == 't'; });
+}
+
 void Synth::echo(double delay, float feedback, float wet, float dampHz) {
+    releaseTones();
     if (frames() < 2) return;
     const int half = rate_ / 2;
     const size_t d = std::max<size_t>(1, static_cast<size_t>(delay * half));
@@ -500,6 +507,7 @@ void Synth::reverb(float wet, float roomSeconds, float feedback, float dampHz) {
     // so the room spreads across the stereo field.
     static constexpr std::array<float, 4> kComb{1.0f, 1.13f, 1.29f, 1.42f};
     static constexpr std::array<std::array<float, 2>, 2> kAllpass{{{0.125f, 0.047f}, {0.137f, 0.041f}}};
+    releaseTones();
     if (frames() < 2) return;
     const auto half = static_cast<float>(rate_ / 2);
     const float damp = 1 - std::exp(-2 * static_cast<float>(kPi) * dampHz / half);

@@ -129,6 +129,9 @@ private:
     std::vector<float> halfRateSend(size_t preroll) const;
     void addHalfRate(const std::vector<float>& l, const std::vector<float>& r, size_t preroll, float wet);
     float noise();
+    /// Frees the kept tone renderings: the effects come after the notes, and a loop's notes
+    /// take more memory than its mix.
+    void releaseTones();
     template <class F>
     void runRound(F&& perSample, size_t preroll);
 
