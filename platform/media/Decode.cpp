@@ -19,6 +19,7 @@ namespace qv {
 namespace {
 
 constexpr int kAudioRate = VideoPlayer::kSoundRate;
+constexpr std::size_t kScalerSlack = 256;
 
 void decodeTrack(VideoDecodeJob& d, int stream, AVCodecContext* dec, SwrContext* swr, double startPts) {
     AVFormatContext* fmt = nullptr;
@@ -166,10 +167,14 @@ void DecodeVideo(VideoDecodeJob& d) {
         VideoImage img;
         img.width = outW;
         img.height = outH;
-        img.rgba.resize(static_cast<std::size_t>(outW) * outH * 4);
+        // The scaler's vector code writes whole blocks, past the end of the last row for widths
+        // that are not a multiple of its block: room for that, then the picture's own size.
+        const std::size_t bytes = static_cast<std::size_t>(outW) * outH * 4;
+        img.rgba.resize(bytes + kScalerSlack);
         std::uint8_t* dst[4] = {img.rgba.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {outW * 4, 0, 0, 0};
         sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+        img.rgba.resize(bytes);
         const std::int64_t ts = frame->best_effort_timestamp;
         img.pts = ts == AV_NOPTS_VALUE ? 0 : std::max(0.0, static_cast<double>(ts) * av_q2d(vs->time_base) - startPts);
         std::unique_lock lock(d.m);

@@ -41,10 +41,10 @@ int squareColumn(const VideoImage& img) {
     return -1;
 }
 
-std::string record(const std::filesystem::path& file, int frames, bool audio) {
+std::string record(const std::filesystem::path& file, int frames, bool audio, int width = 160) {
     VideoRecorderSettings s;
     s.path = file.string();
-    s.width = 160;
+    s.width = width;
     s.height = 96;
     s.fps = 30;
     s.audio = audio;
@@ -252,6 +252,33 @@ TEST(VideoPlayer, ABigStepShowsTheLatestDuePictureAndStopRewinds) {
     EXPECT_EQ(p.picture().serial, 0u);
     p.play();  // not prepared again: nothing plays
     EXPECT_FALSE(p.isPlaying());
+}
+
+// The scaler writes in blocks: widths that are no multiple of them (the clips are 540 wide) must
+// come out whole, with nothing written past the picture (a sanitizer build sees any overrun).
+TEST(VideoPlayer, PicturesOfWidthsOffTheScalersBlocksComeOutWhole) {
+    TempDir dir;
+    for (const int width : {540, 270, 202}) {
+        const auto file = dir.path() / ("w" + std::to_string(width) + ".webm");
+        ASSERT_EQ(record(file, 6, false, width), "") << width;
+        VideoPlayer p;
+        p.setClip(file.string());
+        bool ok = false;
+        prepareAndWait(p, ok);
+        ASSERT_TRUE(ok) << width;
+        p.setWaitForPictures(true);
+        p.play();
+        for (int k = 0; k < 6 && !p.reachedEnd(); ++k) {
+            const VideoImage& img = p.picture();
+            ASSERT_EQ(img.width, width);
+            ASSERT_EQ(img.rgba.size(), static_cast<size_t>(width) * 96 * 4);
+            // The last pixel is the frame's flat colour, as the recorder wrote it.
+            const std::uint8_t* last = &img.rgba[img.rgba.size() - 4];
+            EXPECT_NEAR(last[2], 120, 12) << width;
+            EXPECT_EQ(last[3], 255) << width;
+            p.update(1.0 / 30);
+        }
+    }
 }
 
 TEST(VideoPlayer, AFileThatIsNoClipFailsToPrepare) {
