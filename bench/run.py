@@ -14,6 +14,10 @@ run, with the ratio and the goal.
                    idle map and a level in play against a bare SDL program drawing 21 circles
                    in a window of the same size (bench/window_cpu.py); skipped without xvfb-run
   autoplay         `--autoplay 1000` headless, wall and CPU time (--quick: 100 levels)
+  clip frame       a 60 fps game frame while the house ad's clip plays full-screen (every
+                   component, the video's pictures uploaded and drawn, offscreen on SDL's
+                   software renderer) against the same frame without the clip, with the 16.7 ms
+                   budget as the goal (build/bin/quorvel-bench, BM_FrameWithClip*)
 """
 
 import json
@@ -62,6 +66,22 @@ def main():
         b = results[name]
         row(what, b["game_us"], "us", f"bare {b['box2d_us']:.2f} us", f"{b['ratio']:.2f}x", goal)
 
+    print("a frame while a clip plays (ms a frame; the same frame without the clip in the same run)")
+    out = subprocess.run([os.path.join(bin_, "quorvel-bench"), "--benchmark_filter=FrameWithClip",
+                          "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
+                          "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+    results = {b["name"]: b for b in json.loads(out)["benchmarks"] if b.get("aggregate_name") == "median"}
+    for key, what in [("BM_FrameWithClipKept/clip:{}_median", "window's way (kept), 540x960"),
+                      ("BM_FrameWithClip/clip:{}/width:540_median", "drawn in full, 540x960"),
+                      ("BM_FrameWithClip/clip:{}/width:1080_median", "drawn in full, 1080x1920")]:
+        with_clip, without = results.get(key.format(1)), results.get(key.format(0))
+        if not with_clip or not without:
+            print(f"  {what}: not measured (no clip: the build records them into build/clips)")
+            continue
+        c, n = with_clip["real_time"], without["real_time"]
+        row(what + ", clip", c, "ms", f"no clip {n:.2f} ms", f"{c / n:.2f}x", "<= 16.7 ms")
+        row("  clip pictures a second", with_clip.get("pictures_per_s", 0), "/s", "", "-", "30 (all of them)")
+
     print("start-up and memory (medians of 7, bare Box2D field program in the same run)")
     work = tempfile.mkdtemp(prefix="quorvel-bench-")
     try:
@@ -77,6 +97,16 @@ def main():
         bw, br = statistics.median(x[0] for x in b) * 1000, statistics.median(x[1] for x in b)
         row("--headless --frames 1, wall", gw, "ms", f"bare {bw:.1f} ms", f"{gw / bw:.1f}x", "<= 50 ms")
         row("headless max RSS", gr, "MiB", f"bare {br:.1f} MiB", f"{gr / br:.1f}x", "<= 40 MiB")
+        # The first start on a machine makes the sound bank (and writes it to the cache dir).
+        first = []
+        for k in range(3):
+            fresh = os.path.join(work, f"first-{k}")
+            first.append(run_timed([game, "--headless", "--frames", "1", "--data-dir", fresh]))
+            shutil.rmtree(fresh, ignore_errors=True)
+            shutil.rmtree(fresh + "-cache", ignore_errors=True)
+        fw, fr = statistics.median(x[0] for x in first) * 1000, statistics.median(x[1] for x in first)
+        row("first start (bank made), wall", fw, "ms", f"bare {bw:.1f} ms", f"{fw / bw:.1f}x", "-")
+        row("first start, max RSS", fr, "MiB", f"bare {br:.1f} MiB", f"{fr / br:.1f}x", "-")
 
         if shutil.which("xvfb-run"):
             sys.stdout.flush()
