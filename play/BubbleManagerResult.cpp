@@ -67,8 +67,7 @@ void BubbleManager::Victory() {
     if (level >= 0 && level < static_cast<int>(completed.size()) && completed[static_cast<size_t>(level)] < stars)
         completed[static_cast<size_t>(level)] = stars;
     DataHolder::DataLight().restoreLevel = std::min(level + 1, 999);
-    DataHolder::SaveLightData(false);
-    DataHolder::SaveHeavyData(false);
+    DataHolder::SaveProgress();
     if (tDS) tDS->UpdateEffects();
     if (DataHolder::adMS) DataHolder::adMS->HideBanner();
     fadeOutIcon = true;

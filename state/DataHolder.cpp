@@ -236,16 +236,11 @@ void DataHolder::SaveLightData(bool newData) {
             // Keys are as untrusted as files: a damaged "Coins" must not start an overflow.
             d.clampToRanges();
         }
+        writeLight();
     } else {
-        const SeriaDataLight& d = DataLight();
-        if (prefs_) {
-            prefs_->setInt(nameCoins, d.coins);
-            prefs_->setInt(nameAbilA, d.abilityA);
-            prefs_->setInt(nameAbilB, d.abilityB);
-            prefs_->setInt(nameAbilC, d.abilityC);
-        }
+        DataLight();
+        writeRecords(mirrorLightKeys(), true, false);
     }
-    writeLight();
 }
 
 void DataHolder::SaveHeavyData(bool newData) {
@@ -257,11 +252,49 @@ void DataHolder::SaveHeavyData(bool newData) {
             const int n = std::min(prefs_->getInt(nameLevelsUnlocked), TOTAL_LEVELS);
             for (int i = 0; i < n; ++i) m_DataHeavy->levelsAndStarsCompleted.push_back(drawStars());
         }
+        writeHeavy();
     } else {
-        const SeriaDataHeavy& h = DataHeavy();
-        if (prefs_) prefs_->setInt(nameLevelsUnlocked, static_cast<int>(h.levelsAndStarsCompleted.size()));
+        DataHeavy();
+        writeRecords(mirrorHeavyKeys(), false, true);
     }
-    writeHeavy();
+}
+
+void DataHolder::SaveProgress() {
+    DataLight();
+    DataHeavy();
+    const bool light = mirrorLightKeys();
+    const bool heavy = mirrorHeavyKeys();
+    writeRecords(light || heavy, true, true);
+}
+
+bool DataHolder::mirrorLightKeys() {
+    if (!prefs_) return false;
+    const SeriaDataLight& d = *m_dataLight;
+    bool changed = prefs_->assign(nameCoins, d.coins);
+    changed = prefs_->assign(nameAbilA, d.abilityA) || changed;
+    changed = prefs_->assign(nameAbilB, d.abilityB) || changed;
+    changed = prefs_->assign(nameAbilC, d.abilityC) || changed;
+    return changed;
+}
+
+bool DataHolder::mirrorHeavyKeys() {
+    return prefs_ && prefs_->assign(nameLevelsUnlocked, static_cast<int>(m_DataHeavy->levelsAndStarsCompleted.size()));
+}
+
+void DataHolder::writeRecords(bool keys, bool light, bool heavy) {
+    if (!storage_) {
+        if (keys && prefs_) prefs_->save();
+        return;
+    }
+    // The keys go first: a record recovered from its backup can trust them to be at least as new.
+    const std::string keyBytes = keys && prefs_ ? prefs_->serialized() : std::string();
+    const std::string lightBytes = light && m_dataLight ? m_dataLight->toJsonText() : std::string();
+    const std::string heavyBytes = heavy && m_DataHeavy ? m_DataHeavy->toJsonText() : std::string();
+    std::vector<Storage::FileWrite> files;
+    if (keys && prefs_) files.push_back({Prefs::file(), keyBytes});
+    if (light && m_dataLight) files.push_back({lightFilePath(), lightBytes});
+    if (heavy && m_DataHeavy) files.push_back({heavyFilePath(), heavyBytes});
+    if (!files.empty()) storage_->writeAtomicAll(files);
 }
 
 bool DataHolder::writeLight() {

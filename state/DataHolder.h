@@ -97,6 +97,9 @@ public:
     /// newData: create a new record (one random 0..2 star count per migrated level); otherwise
     /// write the number of completed levels into "LevelsUnlocked". Then write the file.
     static void SaveHeavyData(bool newData);
+    /// A won level's save: both records and their keys, as SaveLightData(false) and
+    /// SaveHeavyData(false) in that order, with the files made durable together.
+    static void SaveProgress();
 
     /// Writes again every save file (both records and the preference store) whose latest write
     /// failed; true when nothing is left unsaved. The app calls it before it exits.
@@ -124,6 +127,11 @@ private:
 
     static bool writeLight();
     static bool writeHeavy();
+    /// Mirror the held records into the preference keys (in memory); true when a key changed.
+    static bool mirrorLightKeys();
+    static bool mirrorHeavyKeys();
+    /// Writes the preference store (keys), then the light and the heavy record, in one group.
+    static void writeRecords(bool keys, bool light, bool heavy);
     static int drawStars();
 
     static inline std::optional<SeriaDataLight> m_dataLight;

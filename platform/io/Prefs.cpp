@@ -50,15 +50,19 @@ int Prefs::getInt(std::string_view key, int defaultValue) const {
     return it == values_.end() ? defaultValue : it->second;
 }
 
-void Prefs::setInt(std::string_view key, int value) {
+bool Prefs::assign(std::string_view key, int value) {
     const auto it = values_.find(key);
     if (it != values_.end()) {
-        if (it->second == value) return;
+        if (it->second == value) return false;
         it->second = value;
     } else {
         values_.emplace(std::string(key), value);
     }
-    save();
+    return true;
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+    if (assign(key, value)) save();
 }
 
 void Prefs::deleteKey(std::string_view key) {
@@ -68,11 +72,12 @@ void Prefs::deleteKey(std::string_view key) {
     save();
 }
 
-bool Prefs::save() {
+std::string Prefs::serialized() const {
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [key, value] : values_) j[key] = value;
-    return storage_.writeAtomic(std::string(kFileName),
-                                j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
+
+bool Prefs::save() { return storage_.writeAtomic(file(), serialized()); }
 
 }  // namespace qv

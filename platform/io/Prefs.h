@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ public:
     void deleteKey(std::string_view key);
     /// Writes the whole store; false if the write failed (the values stay in memory).
     bool save();
+
+    /// Sets the value in memory only, for a caller that saves the store itself (together with
+    /// other files, see Storage::writeAtomicAll); true when the value changed.
+    bool assign(std::string_view key, int value);
+    /// The file's bytes as save() writes them.
+    std::string serialized() const;
+    static std::filesystem::path file() { return std::string(kFileName); }
 
     const std::map<std::string, int, std::less<>>& values() const { return values_; }
 

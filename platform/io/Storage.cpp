@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -193,58 +194,95 @@ fs::path Storage::tempName(const fs::path& target) {
                       std::string(kTempMarker) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++tempSeq_));
 }
 
-bool Storage::writeAtomic(const fs::path& path, std::string_view bytes) {
-    const fs::path target = resolve(path);
-    if (protected_.count(target)) return fail(target, "write refused, the file could not be read", 0);
-    const fs::path dir = target.parent_path();
-    if (!dir.empty()) makeDir(dir);
+bool Storage::writeAtomic(const fs::path& path, std::string_view bytes) { return writeAtomicAll({{path, bytes}}); }
 
-    const char* step = "open";
-    fs::path tmp;
-    bool written = false;
-    // A name of ours that is somehow taken (a run with our pid long ago) just moves on to the next.
-    for (int tries = 0; tries < 8; ++tries) {
-        tmp = tempName(target);
-        written = writeDurable(tmp, bytes, step);
-        if (written || !(errno == EEXIST && std::strcmp(step, "open") == 0)) break;
-    }
-    if (!written) {
-        const int error = errno;
-        if (std::strcmp(step, "open") != 0) ::unlink(tmp.c_str());
-        return fail(target, step, error);
-    }
+bool Storage::writeAtomicAll(const std::vector<FileWrite>& files) {
+    struct Pending {
+        fs::path target;
+        fs::path tmp;
+        bool ok = false;
+    };
+    std::vector<Pending> pending(files.size());
+    bool all = true;
 
-    std::error_code ec;
-    if (fs::is_regular_file(target, ec)) {
-        // The backup is swapped in whole as well: a second name for the current file (or a copy
-        // where hard links are not allowed), renamed over the old backup. The current file itself
-        // is never moved away, so there is always a readable generation under its own name.
-        const fs::path bak = backupPath(target);
-        const fs::path bakTmp = tempName(bak);
-        bool haveBakTmp = ::link(target.c_str(), bakTmp.c_str()) == 0;
-        if (!haveBakTmp) {
-            const char* ignored = nullptr;
-            if (auto old = readWhole(target)) haveBakTmp = writeDurable(bakTmp, *old, ignored);
-            if (!haveBakTmp) ::unlink(bakTmp.c_str());
+    // The new bytes of every file, durable under temp names of their own.
+    for (size_t i = 0; i < files.size(); ++i) {
+        Pending& p = pending[i];
+        p.target = resolve(files[i].path);
+        if (protected_.count(p.target)) {
+            all = fail(p.target, "write refused, the file could not be read", 0);
+            continue;
         }
-        // A backup that cannot be made must not stop the save itself.
-        if (haveBakTmp && ::rename(bakTmp.c_str(), bak.c_str()) != 0) ::unlink(bakTmp.c_str());
+        const fs::path dir = p.target.parent_path();
+        if (!dir.empty()) makeDir(dir);
+        const char* step = "open";
+        bool written = false;
+        // A name of ours that is somehow taken (a run with our pid long ago) just moves on to the next.
+        for (int tries = 0; tries < 8; ++tries) {
+            p.tmp = tempName(p.target);
+            written = writeDurable(p.tmp, files[i].bytes, step);
+            if (written || !(errno == EEXIST && std::strcmp(step, "open") == 0)) break;
+        }
+        if (!written) {
+            const int error = errno;
+            if (std::strcmp(step, "open") != 0) ::unlink(p.tmp.c_str());
+            all = fail(p.target, step, error);
+            continue;
+        }
+        p.ok = true;
     }
 
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tmp.c_str());
-        return fail(target, "rename", error);
+    // Into place, one after another.
+    std::vector<fs::path> dirs;
+    for (Pending& p : pending) {
+        if (!p.ok) continue;
+        std::error_code ec;
+        if (fs::is_regular_file(p.target, ec)) {
+            // The backup is swapped in whole as well: a second name for the current file (or a copy
+            // where hard links are not allowed), renamed over the old backup. The current file
+            // itself is never moved away, so there is always a readable generation under its name.
+            const fs::path bak = backupPath(p.target);
+            const fs::path bakTmp = tempName(bak);
+            bool haveBakTmp = ::link(p.target.c_str(), bakTmp.c_str()) == 0;
+            if (!haveBakTmp) {
+                const char* ignored = nullptr;
+                if (auto old = readWhole(p.target)) haveBakTmp = writeDurable(bakTmp, *old, ignored);
+                if (!haveBakTmp) ::unlink(bakTmp.c_str());
+            }
+            // A backup that cannot be made must not stop the save itself.
+            if (haveBakTmp && ::rename(bakTmp.c_str(), bak.c_str()) != 0) ::unlink(bakTmp.c_str());
+        }
+        if (::rename(p.tmp.c_str(), p.target.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(p.tmp.c_str());
+            p.ok = false;
+            all = fail(p.target, "rename", error);
+            continue;
+        }
+        const fs::path dir = p.target.parent_path();
+        if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
     }
-    if (!syncDir(dir)) return fail(target, "directory fsync", errno);
-    if (failedWrites_.erase(target)) {
+
+    // The renames made durable: one fsync per directory covers every file renamed into it.
+    for (const fs::path& dir : dirs) {
+        if (syncDir(dir)) continue;
+        const int error = errno;
+        for (Pending& p : pending)
+            if (p.ok && p.target.parent_path() == dir) {
+                p.ok = false;
+                all = fail(p.target, "directory fsync", error);
+            }
+    }
+
+    for (const Pending& p : pending) {
+        if (!p.ok || !failedWrites_.erase(p.target)) continue;
         // Saving works again: a later failure of the same kind is worth saying again.
-        const std::string prefix = target.string() + "|";
+        const std::string prefix = p.target.string() + "|";
         for (auto it = reported_.lower_bound(prefix); it != reported_.end() && it->rfind(prefix, 0) == 0;)
             it = reported_.erase(it);
-        std::fprintf(stderr, "quorvel: %s saved again\n", target.c_str());
+        std::fprintf(stderr, "quorvel: %s saved again\n", p.target.c_str());
     }
-    return true;
+    return all;
 }
 
 std::optional<fs::path> Storage::keepAside(const fs::path& path) {

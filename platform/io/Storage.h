@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -49,6 +50,18 @@ public:
     /// may not survive a power cut) or the file is protected (protectFromWrites); the failure is
     /// reported on stderr once per file and cause.
     bool writeAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+    /// One file of a grouped write.
+    struct FileWrite {
+        std::filesystem::path path;
+        std::string_view bytes;
+    };
+    /// Replaces several files, each as writeAtomic does, sharing the directory fsync: every new
+    /// file is written and fsynced first, then each is renamed into place in the given order,
+    /// then each directory is fsynced once. Every file on its own holds the old or the new bytes
+    /// at every moment; a failure is recorded per file (failedWrites) and does not stop the
+    /// others. True when all of them were saved.
+    bool writeAtomicAll(const std::vector<FileWrite>& files);
 
     /// A file that could not be read (an I/O error, not bad content) is never written over in
     /// this run: what is on disk may be newer than anything in memory.

@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
         arm(1);
         DataHolder::DataLight().coins += 10;
         DataHolder::DataHeavy().levelsAndStarsCompleted.push_back(1);
-        DataHolder::SaveLightData(false);
-        DataHolder::SaveHeavyData(false);
+        DataHolder::SaveProgress();
         arm(0);
     }
     const auto& failed = storage.failedWrites();

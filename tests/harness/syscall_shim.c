@@ -7,7 +7,8 @@
 //   QV_SHIM_FAULT_TIMES=K        only the first K matching calls fail (default: all)
 //
 // The process arms it through qv_shim_arm(1) (found with dlsym), so start-up and exit stay out
-// of the count. A dir fsync counts as a call on the file renamed last, the one it makes durable.
+// of the count. A dir fsync counts as a call on every file renamed since the last one: the files
+// it makes durable.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -33,7 +34,7 @@ static char faultText[PATH_LEN];
 static long faultTimes = -1;
 static char fdPath[MAX_FDS][PATH_LEN];
 static unsigned char fdIsDir[MAX_FDS];
-static char lastRenamed[PATH_LEN];
+static char renamedSince[PATH_LEN * 8];
 static int configured;
 
 static void configure(void) {
@@ -143,7 +144,8 @@ ssize_t write(int fd, const void* buf, size_t n) {
 int fsync(int fd) {
     REAL(fsync);
     const int isDir = fd >= 0 && fd < MAX_FDS && fdIsDir[fd];
-    if (intercept(isDir ? "dirfsync" : "fsync", isDir ? lastRenamed : pathOf(fd))) return -1;
+    if (intercept(isDir ? "dirfsync" : "fsync", isDir ? renamedSince : pathOf(fd))) return -1;
+    if (isDir) renamedSince[0] = 0;
     return real_fsync(fd);
 }
 
@@ -164,7 +166,10 @@ int rename(const char* from, const char* to) {
     REAL(rename);
     if (intercept("rename", to)) return -1;
     const int rc = real_rename(from, to);
-    if (rc == 0) snprintf(lastRenamed, PATH_LEN, "%s", to);
+    if (rc == 0) {
+        const size_t used = strlen(renamedSince);
+        snprintf(renamedSince + used, sizeof renamedSince - used, "%s\n", to);
+    }
     return rc;
 }
 

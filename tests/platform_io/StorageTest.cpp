@@ -131,6 +131,29 @@ TEST_F(StorageTest, AFailedWriteReportsFalseAndLeavesTheFile) {
     EXPECT_EQ(storage.failedWrites().count(data("f.json")), 1u);
 }
 
+// A grouped write: one file that cannot be written fails alone, the others land with their
+// backups, and a later good save of the failed file clears its failure.
+TEST_F(StorageTest, AGroupedWriteSavesEachFileOnItsOwn) {
+    ASSERT_TRUE(storage.writeAtomicAll({{"a.json", "a1"}, {"b.json", "b1"}, {"c.json", "c1"}}));
+    writeFile(data("blocker"), "x");
+    storage.protectFromWrites("b.json", EIO);
+    EXPECT_FALSE(
+        storage.writeAtomicAll({{"a.json", "a2"}, {"b.json", "b2"}, {"blocker/d.json", "d2"}, {"c.json", "c2"}}));
+    EXPECT_EQ(storage.readWhole("a.json"), "a2");
+    EXPECT_EQ(storage.readWhole("a.json.bak"), "a1");
+    EXPECT_EQ(storage.readWhole("b.json"), "b1");
+    EXPECT_EQ(storage.readWhole("c.json"), "c2");
+    EXPECT_EQ(storage.readWhole("c.json.bak"), "c1");
+    EXPECT_EQ(storage.failedWrites(), (std::set<fs::path>{data("b.json"), data("blocker/d.json")}));
+    fs::remove(data("blocker"));
+    EXPECT_TRUE(storage.writeAtomicAll({{"blocker/d.json", "d3"}, {"a.json", "a3"}}));
+    EXPECT_EQ(storage.failedWrites(), (std::set<fs::path>{data("b.json")}));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data(""))) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.json", "a.json.bak", "b.json", "blocker", "c.json", "c.json.bak"}));
+}
+
 TEST_F(StorageTest, KeepAsideNeverOverwritesAnEarlierOne) {
     EXPECT_FALSE(storage.keepAside("nothing.json"));
     for (const char* bytes : {"bad 1", "bad 2", "bad 3"}) {

@@ -187,6 +187,21 @@ TEST_F(DataHolderTest, OrdinarySavesMirrorTheKeys) {
     EXPECT_EQ(DataHolder::DataHeavy().levelsAndStarsCompleted, (std::vector<int>{3, 1, 2}));
 }
 
+// A win's save writes both records and all their keys, the store once.
+TEST_F(DataHolderTest, AWinsSaveMirrorsEveryKeyAndReachesTheDisk) {
+    DataHolder::DataLight().coins = 215;
+    DataHolder::DataLight().abilityB = 4;
+    DataHolder::DataHeavy().levelsAndStarsCompleted = {3, 3};
+    DataHolder::SaveProgress();
+    EXPECT_EQ(readFile(dataPath("GameDataHeavy.json")), R"({"levelsAndStarsCompleted":[3,3]})");
+    restart();
+    EXPECT_EQ(prefs->getInt("Coins", -1), 215);
+    EXPECT_EQ(prefs->getInt("AbilityB", -1), 4);
+    EXPECT_EQ(prefs->getInt("LevelsUnlocked", -1), 2);
+    EXPECT_EQ(DataHolder::DataLight().coins, 215);
+    EXPECT_EQ(DataHolder::DataHeavy().levelsAndStarsCompleted, (std::vector<int>{3, 3}));
+}
+
 TEST_F(DataHolderTest, ASaveBeforeAnyLoadCreatesThenWritesAndMirrors) {
     prefs->setInt("Coins", 40);
     prefs->setInt("LevelsUnlocked", 2);
