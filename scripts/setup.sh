@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xdg-utils
+  xvfb xdg-utils xdg-user-dirs
   appstream desktop-file-utils
   libgl1-mesa-dri time
   libsystemd-dev dbus-daemon

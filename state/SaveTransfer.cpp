@@ -37,7 +37,9 @@ Json readJsonFile(Storage& storage, const char* name) {
     return j.is_discarded() ? Json(nullptr) : j;
 }
 
-SaveTransfer::Result fail(std::string why) { return {false, std::move(why)}; }
+SaveTransfer::Result fail(std::string why, SaveTransfer::Refusal refusal = SaveTransfer::Refusal::Io) {
+    return {false, std::move(why), refusal};
+}
 
 }  // namespace
 
@@ -66,7 +68,7 @@ std::string SaveTransfer::bundle(Storage& storage, const std::string& gameVersio
 SaveTransfer::Result SaveTransfer::exportTo(Storage& storage, const std::string& file, const std::string& gameVersion,
                                             const std::string& now) {
     if (!storage.readWhole("GameDataLight.json") && !storage.readWhole("GameDataHeavy.json"))
-        return fail("there is no save to export in " + storage.dataDir().string());
+        return fail("there is no save to export in " + storage.dataDir().string(), SaveTransfer::Refusal::NoSave);
     const std::string text = bundle(storage, gameVersion, now);
     // Written the way the saves are: a temporary file beside it, then renamed over.
     const std::filesystem::path target = std::filesystem::absolute(file);
@@ -92,36 +94,45 @@ SaveTransfer::Result SaveTransfer::exportTo(Storage& storage, const std::string&
 
 SaveTransfer::Result SaveTransfer::check(const std::string& text) {
     Json b = Json::parse(text, nullptr, false);
-    if (b.is_discarded()) return fail("the file is damaged or incomplete (it is not whole JSON)");
+    if (b.is_discarded())
+        return fail("the file is damaged or incomplete (it is not whole JSON)", SaveTransfer::Refusal::Damaged);
     if (!b.is_object() || !b.contains("format") || b["format"] != kFormat)
-        return fail("the file is not a Quorvel save export");
-    if (!b.contains("version") || !b["version"].is_number_integer()) return fail("the file has no version");
+        return fail("the file is not a Quorvel save export", SaveTransfer::Refusal::Foreign);
+    if (!b.contains("version") || !b["version"].is_number_integer())
+        return fail("the file has no version", SaveTransfer::Refusal::Damaged);
     if (b["version"].get<long long>() > kVersion)
         return fail("the file was made by a newer version of the game (format " +
-                    std::to_string(b["version"].get<long long>()) + "); update the game to import it");
-    if (!b.contains("checksum") || !b["checksum"].is_string()) return fail("the file has no checksum");
+                        std::to_string(b["version"].get<long long>()) + "); update the game to import it",
+                    SaveTransfer::Refusal::Newer);
+    if (!b.contains("checksum") || !b["checksum"].is_string())
+        return fail("the file has no checksum", SaveTransfer::Refusal::Damaged);
     const std::string sum = b["checksum"];
     Json content = b;
     content.erase("checksum");
-    if (checksumOf(content.dump()) != sum) return fail("the file is damaged (its checksum does not match)");
+    if (checksumOf(content.dump()) != sum)
+        return fail("the file is damaged (its checksum does not match)", SaveTransfer::Refusal::Damaged);
 
     for (const auto& [key, value] : b.items()) {
         bool known = key == "format" || key == "version" || key == "game" || key == "exported" || key == "checksum";
         for (const FileEntry& f : kFiles) known = known || key == f.key;
-        if (!known) return fail("the file has an unknown part \"" + key + "\"");
+        if (!known) return fail("the file has an unknown part \"" + key + "\"", SaveTransfer::Refusal::Content);
     }
-    if (!b["light"].is_object() || !b["heavy"].is_object()) return fail("the file holds no save records");
+    if (!b["light"].is_object() || !b["heavy"].is_object())
+        return fail("the file holds no save records", SaveTransfer::Refusal::Content);
     if (!SeriaDataLight::fromJson(b["light"], SeriaDataLight()))
-        return fail("the file's game record does not read (a value of the wrong kind)");
+        return fail("the file's game record does not read (a value of the wrong kind)", SaveTransfer::Refusal::Content);
     if (!SeriaDataHeavy::fromJson(b["heavy"]))
-        return fail("the file's level record does not read (a value of the wrong kind)");
+        return fail("the file's level record does not read (a value of the wrong kind)",
+                    SaveTransfer::Refusal::Content);
     if (!b["prefs"].is_null()) {
-        if (!b["prefs"].is_object()) return fail("the file's preference keys do not read");
+        if (!b["prefs"].is_object())
+            return fail("the file's preference keys do not read", SaveTransfer::Refusal::Content);
         for (const auto& [k, v] : b["prefs"].items())
-            if (!v.is_number_integer()) return fail("the preference key \"" + k + "\" is not a whole number");
+            if (!v.is_number_integer())
+                return fail("the preference key \"" + k + "\" is not a whole number", SaveTransfer::Refusal::Content);
     }
     if (!b["settings"].is_null() && !PlayerSettings::fromJson(b["settings"]))
-        return fail("the file's settings do not read (a value of the wrong kind)");
+        return fail("the file's settings do not read (a value of the wrong kind)", SaveTransfer::Refusal::Content);
     return {true, ""};
 }
 

@@ -21,10 +21,27 @@ public:
     static constexpr const char* kFormat = "quorvel-save";
     static constexpr int kVersion = 1;
 
+    /// Why a transfer did not happen, for the screen's own words.
+    enum class Refusal {
+        None,
+        /// Not whole JSON, truncated, no version or checksum, or a checksum that does not match.
+        Damaged,
+        /// Not an export of this game.
+        Foreign,
+        /// Made by a newer game.
+        Newer,
+        /// A record, preference key or setting of the wrong kind, or an unknown part.
+        Content,
+        /// Nothing to export.
+        NoSave,
+        /// A file that could not be read or written.
+        Io,
+    };
     struct Result {
         bool ok = false;
         /// What happened, in a line a player can read.
         std::string message;
+        Refusal refusal = Refusal::None;
     };
 
     /// Writes the save held in the data dir to `file` (atomically).

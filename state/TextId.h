@@ -235,10 +235,24 @@ enum class TextId : int {
     WordsLeftSetting = 223,
     StarMeterSetting = 224,
     LevelPreviewSetting = 225,
+    ProgressSection = 226,
+    ExportSaveButton = 227,
+    ImportSaveButton = 228,
+    SaveExportedTo = 229,
+    ExportFailed = 230,
+    NoExportFound = 231,
+    ImportConfirm = 232,
+    ReplaceProgress = 233,
+    SaveImported = 234,
+    ImportRefusedDamaged = 235,
+    ImportRefusedForeign = 236,
+    ImportRefusedNewer = 237,
+    ImportRefusedContent = 238,
+    ImportFailed = 239,
 };
 
 /// Elements in each text table.
-inline constexpr int kTextCount = 226;
+inline constexpr int kTextCount = 240;
 
 /// The title of world `world` (0 to 4) of the level map.
 constexpr TextId worldTitle(int world) { return static_cast<TextId>(static_cast<int>(TextId::WorldTitle1) + world); }

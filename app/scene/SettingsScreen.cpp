@@ -122,7 +122,72 @@ Object& buildPlayerSettingsPage(Object& panel, LanguageManager& lang, SettingsCo
         }
         y -= 88;
     }
+
+    // The save's export and import.
+    kit::panel(page, "Divider", Color::rgb(232, 226, 240), {0, -346}, {800, 4}, 2);
+    kit::marked(lang, page, "ProgressTitle", TextId::ProgressSection, 40, kMuted, {0, -396}, {800, 60});
+    const struct {
+        const char* name;
+        TextId text;
+        Color top, bottom;
+        float x;
+    } actions[] = {{"ExportSave", TextId::ExportSaveButton, Color::rgb(86, 182, 220), Color::rgb(52, 140, 190), -205},
+                   {"ImportSave", TextId::ImportSaveButton, Color::rgb(120, 200, 120), Color::rgb(72, 160, 88), 205}};
+    for (const auto& a : actions) {
+        Object& b = kit::node(page, a.name, {a.x, -490}, {390, 104});
+        Image& face = b.add<Image>(Image::Shape::RoundedRect, a.top, 52);
+        face.gradient = true;
+        face.gradientColor = a.bottom;
+        auto& button = b.add<Button>();
+        if (a.x < 0)
+            button.onClick.add([&controls] { controls.exportSave(); });
+        else
+            button.onClick.add([&controls] { controls.importSave(); });
+        Label& label = kit::marked(lang, b, "Label", a.text, 38, kWhite, {0, 0}, {360, 90});
+        label.wrap = false;
+        label.minFontSize = 28;
+    }
+    Label& message = kit::text(page, "TransferMessage", "", 28, kInk, {0, -628}, {800, 130}, false);
+    controls.transferMessage = &message;
     return page;
+}
+
+/// The import's confirmation over the whole panel below the band: it keeps presses off the page.
+Object& importConfirmation(Object& panel, LanguageManager& lang, SettingsControls& controls) {
+    Object& veil = kit::node(panel, "ImportConfirmation", {0, -80}, {920, 1360});
+    Image& dim = veil.add<Image>(Image::Shape::RoundedRect, Color{1.f, 0.984f, 0.957f, 0.86f}, 60);
+    dim.raycastTarget = true;
+    Object& box = kit::node(veil, "Card", {0, 40}, {820, 760});
+    Image& card = box.add<Image>(Image::Shape::RoundedRect, kWhite, 48);
+    card.outlineWidth = 6;
+    card.outlineColor = Color::rgb(142, 96, 220);
+    kit::marked(lang, box, "Title", TextId::ImportSaveButton, 52, kInk, {0, 300}, {740, 80});
+    kit::marked(lang, box, "Body", TextId::ImportConfirm, 36, kInk, {0, 120}, {740, 250}, false);
+    controls.confirmFile = &kit::text(box, "File", "", 28, kMuted, {0, -60}, {740, 100}, false);
+    const struct {
+        const char* name;
+        TextId text;
+        Color top, bottom;
+        float x;
+    } buttons[] = {
+        {"CancelImportSave", TextId::Cancel, Color::rgb(150, 156, 184), Color::rgb(112, 118, 150), -190},
+        {"ConfirmImportSave", TextId::ReplaceProgress, Color::rgb(240, 92, 92), Color::rgb(200, 56, 70), 190}};
+    for (const auto& b : buttons) {
+        Object& o = kit::node(box, b.name, {b.x, -260}, {340, 110});
+        Image& face = o.add<Image>(Image::Shape::RoundedRect, b.top, 55);
+        face.gradient = true;
+        face.gradientColor = b.bottom;
+        auto& button = o.add<Button>();
+        if (b.x < 0)
+            button.onClick.add([&controls] { controls.cancelImport(); });
+        else
+            button.onClick.add([&controls] { controls.confirmImport(); });
+        Label& label = kit::marked(lang, o, "Label", b.text, 38, kWhite, {0, 0}, {310, 90});
+        label.wrap = false;
+        label.minFontSize = 28;
+    }
+    veil.setActive(false);
+    return veil;
 }
 
 }  // namespace
@@ -181,6 +246,8 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
     Object& page0 = kit::node(panel, "SettingsPage0", {0, -40}, {920, 1200});
     controls.pages[0] = &page0;
     controls.pages[1] = &buildPlayerSettingsPage(panel, lang, controls);
+    controls.confirm = &importConfirmation(panel, lang, controls);
+    controls.gm = &gm;
     controls.showPage(0);
     Object& p0 = page0;
 

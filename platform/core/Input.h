@@ -69,6 +69,8 @@ public:
         ++backspaces_;
         edits_.push_back({TextEdit::Kind::Backspace, "", false});
     }
+    /// A file dropped onto the window (its path).
+    void fileDropped(std::string path) { dropped_.push_back(std::move(path)); }
     /// An editing key (moves, deletion, the clipboard) for the focused text field.
     void keyboardEdit(TextEdit::Kind kind, bool extend = false) { edits_.push_back({kind, "", extend}); }
     /// Called by the engine after each frame: edge flags last one frame.
@@ -79,6 +81,7 @@ public:
         typed_.clear();
         backspaces_ = 0;
         edits_.clear();
+        dropped_.clear();
     }
 
     // --- read by the game --------------------------------------------------------------------
@@ -96,6 +99,8 @@ public:
     int backspaces() const { return backspaces_; }
     /// Every keyboard edit of this frame, typed text and erasures included, in order.
     const std::vector<TextEdit>& textEdits() const { return edits_; }
+    /// Files dropped onto the window in this frame.
+    const std::vector<std::string>& droppedFiles() const { return dropped_; }
 
 private:
     bool down_ = false, up_ = false, held_ = false, back_ = false;
@@ -105,6 +110,7 @@ private:
     std::string typed_;
     int backspaces_ = 0;
     std::vector<TextEdit> edits_;
+    std::vector<std::string> dropped_;
 };
 
 }  // namespace qv

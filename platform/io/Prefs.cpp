@@ -7,7 +7,10 @@
 
 namespace qv {
 
-Prefs::Prefs(Storage& storage) : storage_(storage) {
+Prefs::Prefs(Storage& storage) : storage_(storage) { reload(); }
+
+void Prefs::reload() {
+    values_.clear();
     const std::filesystem::path file{std::string(kFileName)};
     const Storage::ReadResult r = storage_.read(file);
     if (r.ok() && load(r.bytes)) return;

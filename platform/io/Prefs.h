@@ -18,6 +18,9 @@ public:
     /// Loads the file; one that cannot be read is kept aside and its backup generation is tried,
     /// and failing that the store starts empty.
     explicit Prefs(Storage& storage);
+    /// Drops the values held and loads the file again, as the constructor does (after the file
+    /// was replaced underneath, by an import).
+    void reload();
 
     bool hasKey(std::string_view key) const;
     int getInt(std::string_view key, int defaultValue = 0) const;

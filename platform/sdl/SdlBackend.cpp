@@ -171,6 +171,12 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
             editKey(*input, e.key.keysym);
             if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) input->keyboardText("\n");
             break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                if (input) input->fileDropped(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
         case SDL_TEXTINPUT:
             if (input) input->keyboardText(e.text.text);
             break;

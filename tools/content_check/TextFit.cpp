@@ -13,8 +13,13 @@
 #include "platform/render/TextLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "state/TextId.h"
 
 namespace qv::content {
+
+namespace {
+constexpr int id(TextId t) { return static_cast<int>(t); }
+}  // namespace
 
 const std::vector<FixedTextPlace>& fixedTextPlaces() {
     static const std::vector<FixedTextPlace> places = {
@@ -25,6 +30,17 @@ const std::vector<FixedTextPlace>& fixedTextPlaces() {
         {{32, 69, 85}, "ActionGenericYES", "", -1},
         {{113}, "ActionGeneric", "", -1},
         {{87}, "OneShotPPControls/LangIntroTMP", "", -1},
+        {{id(TextId::ExportFailed), id(TextId::SaveImported), id(TextId::ImportRefusedDamaged),
+          id(TextId::ImportRefusedForeign), id(TextId::ImportRefusedNewer), id(TextId::ImportRefusedContent),
+          id(TextId::ImportFailed)},
+         "SettingsPopup/TransferMessage",
+         "",
+         -1},
+        {{id(TextId::SaveExportedTo)},
+         "SettingsPopup/TransferMessage",
+         "\n/home/player/Documents/quorvel-save-2027-01-05.json",
+         -1},
+        {{id(TextId::NoExportFound)}, "SettingsPopup/TransferMessage", "\n/home/player/Documents", -1},
     };
     return places;
 }
