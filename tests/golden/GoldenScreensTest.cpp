@@ -46,6 +46,9 @@ struct Screen {
     int autoplay = 0;  // levels the built-in player wins first
     long long frames = 240;
     const char* script = "";
+    /// What the run's report must say is on screen at the end, "SCREEN" or "SCREEN POPUP", so
+    /// that a script gone astray fails instead of storing the wrong picture.
+    const char* shows = "map";
 };
 
 struct Case {
@@ -56,35 +59,50 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name(); }
 
 const std::vector<Screen> kScreens{
-    {.name = "Privacy", .save = Save::None},
+    {.name = "Privacy", .save = Save::None, .shows = "map Generic"},
     {.name = "MapDay"},
     {.name = "MapNight", .now = "2026-12-23T22:30:00"},
     // Balls settled, the word "bucket" found and "wa" selected.
-    {.name = "Level", .level = 13, .frames = 300, .script = "250 tap 271 1526\n262 tap 809 1466\n274 tap 683 1533\n"},
-    {.name = "Pause", .level = 13, .frames = 260, .script = "200 press PauseGame\n"},
+    {.name = "Level",
+     .level = 13,
+     .frames = 300,
+     .script = "250 tap 271 1526\n262 tap 809 1466\n274 tap 683 1533\n",
+     .shows = "play"},
+    {.name = "Pause", .level = 13, .frames = 260, .script = "200 press PauseGame\n", .shows = "play Pause"},
     // The coin count-up has ended.
-    {.name = "Victory", .autoplay = 1, .frames = 900},
-    {.name = "Settings", .frames = 260, .script = "200 press TriggerSettings\n"},
-    {.name = "SettingsPlay", .frames = 270, .script = "200 press TriggerSettings\n240 press ShowSettingsPage1\n"},
-    {.name = "Feedback", .frames = 290, .script = "200 press TriggerSettings\n230 press TrigFeedback\n"},
-    {.name = "CoinShop", .frames = 260, .script = "200 press TriggerCoinShop\n"},
+    {.name = "Victory", .autoplay = 1, .frames = 900, .shows = "play Victory"},
+    {.name = "Settings", .frames = 260, .script = "200 press TriggerSettings\n", .shows = "map Settings"},
+    {.name = "SettingsPlay",
+     .frames = 270,
+     .script = "200 press TriggerSettings\n240 press ShowSettingsPage1\n",
+     .shows = "map Settings"},
+    {.name = "Feedback",
+     .frames = 290,
+     .script = "200 press TriggerSettings\n230 press TrigFeedback\n",
+     .shows = "map Feedback"},
+    {.name = "CoinShop", .frames = 260, .script = "200 press TriggerCoinShop\n", .shows = "map CoinShop"},
     // The test store's own screen over the coin shop, asking to confirm a pack.
-    {.name = "TestStore", .frames = 280, .script = "200 press TriggerCoinShop\n230 press BuyConsumable1\n"},
-    {.name = "AbilityShop", .frames = 260, .script = "200 press TriggerCandyShop\n"},
-    {.name = "Missions", .frames = 260, .script = "200 press TriggerMissions\n"},
+    {.name = "TestStore",
+     .frames = 280,
+     .script = "200 press TriggerCoinShop\n230 press BuyConsumable1\n",
+     .shows = "map CoinShop"},
+    {.name = "AbilityShop", .frames = 260, .script = "200 press TriggerCandyShop\n", .shows = "map CandyShop"},
+    {.name = "Missions", .frames = 260, .script = "200 press TriggerMissions\n", .shows = "map Missions"},
     // The day's wheel opens by itself.
-    {.name = "Wheel", .light = {{"WOFTimeStamp", "2026-12-22T00:00:00"}}},
+    {.name = "Wheel", .light = {{"WOFTimeStamp", "2026-12-22T00:00:00"}}, .shows = "map WOF"},
     {.name = "GetLives",
      .light = {{"lives", 0}, {"livesTimeStamp", "2026-12-23T10:00:00"}},
      .frames = 260,
-     .script = "200 press TriggerGetLives\n"},
-    {.name = "Quit", .frames = 260, .script = "200 key back\n"},
+     .script = "200 press TriggerGetLives\n",
+     .shows = "map GetLives"},
+    {.name = "Quit", .frames = 260, .script = "200 key back\n", .shows = "map Quit"},
     // Back on the map after the fifth win or later, the rating prompt.
     {.name = "Rating",
      .light = {{"hasRatedGame", false}},
      .autoplay = 1,
      .frames = 960,
-     .script = "860 press MainMenu\n"},
+     .script = "860 press MainMenu\n",
+     .shows = "map Generic"},
 };
 
 std::vector<Case> allCases() {
@@ -149,12 +167,17 @@ RgbImage shoot(const Case& c, const fs::path& dir) {
     if (c.screen.level) o.level = c.screen.level;
     if (c.screen.autoplay) o.autoplay = c.screen.autoplay;
     o.screenshot = (dir / "screen.png").string();
+    o.report = (dir / "report.json").string();
     const ScriptResult script = parseScript(c.screen.script, c.name());
     EXPECT_EQ(script.error, "");
     {
         Game game(o, script.events);
         EXPECT_EQ(game.run(), 0);
     }
+    const nlohmann::json report = nlohmann::json::parse(readFile(o.report));
+    std::string shows = report.value("screen", "?");
+    if (report["popup"].is_string()) shows += " " + report["popup"].get<std::string>();
+    EXPECT_EQ(shows, c.screen.shows);
     std::string error;
     const RgbImage full = loadPng(o.screenshot, &error);
     EXPECT_FALSE(full.empty()) << error;
@@ -174,7 +197,8 @@ TEST_P(GoldenScreenTest, LooksAsStored) {
     const Case& c = GetParam();
     TempDir dir;
     const RgbImage actual = shoot(c, dir.path());
-    ASSERT_FALSE(actual.empty());
+    // A run that went astray (a failed script, another screen) stores nothing either.
+    if (HasFailure()) return;
     const fs::path golden = kGoldenDir / (c.name() + ".png");
     const fs::path actualPath = kOutputDir / (c.name() + ".actual.png");
     const fs::path diffPath = kOutputDir / (c.name() + ".diff.png");
