@@ -85,9 +85,28 @@ bool SdlBackend::open(std::string* error) {
     painter_ =
         std::make_unique<SdlPainter>(renderer_, context_.fonts ? context_.fonts : &OffscreenTarget::defaultFonts());
     frame_ = std::make_unique<RetainedFrame>(*painter_);
+    keepsBackBuffer_ = keepsBackBuffer(renderer_);
     SDL_StartTextInput();
     updateScreenSize();
     return true;
+}
+
+bool SdlBackend::keepsBackBuffer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    // SDL's own renderer draws into the window's surface, which it keeps.
+    if (name == "software") return true;
+    if (name != "opengl" && name != "opengles2") return false;
+    // Mesa's software rasterisers keep one back buffer and copy it out on every swap; a GPU's
+    // swap chain hands back buffers of unknown age, which must be drawn in full.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned char* gl = getString(0x1F01);  // GL_RENDERER
+    if (!gl) return false;
+    const std::string renderer_name = reinterpret_cast<const char*>(gl);
+    return renderer_name.find("llvmpipe") != std::string::npos || renderer_name.find("softpipe") != std::string::npos;
 }
 
 void SdlBackend::updateScreenSize() {
@@ -275,7 +294,7 @@ long long SdlBackend::run(Engine& engine, long long maxFrames, const FrameHook& 
                 changed = true;
             }
             if (changed || mustPresent_) {
-                if (engine.scene()) frame_->copyToTarget();
+                if (engine.scene()) frame_->copyToTarget(keepsBackBuffer_ && !mustPresent_);
                 SDL_RenderPresent(renderer_);
                 mustPresent_ = false;
             }

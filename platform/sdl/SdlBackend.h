@@ -48,6 +48,9 @@ public:
 
     /// Window points to canvas units (public for tests of the mapping).
     static Vec2 windowToCanvas(Vec2 point, int windowW, int windowH, int pixelW, int pixelH);
+    /// Whether the renderer's window keeps its back buffer's pixels from one present to the next,
+    /// so a frame need only copy what changed.
+    static bool keepsBackBuffer(SDL_Renderer* renderer);
 
 private:
     struct PointerEvent {
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<RetainedFrame> frame_;
     /// The window lost its picture (shown again, exposed, resized): present even without changes.
     bool mustPresent_ = true;
+    bool keepsBackBuffer_ = false;
     bool videoStarted_ = false;
     int pixelW_ = 0, pixelH_ = 0;
     /// Pointer events wait here when one frame would see two presses (the Input holds one of

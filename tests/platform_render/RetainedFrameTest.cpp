@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@ namespace qv {
 namespace {
 
 constexpr int kW = 216, kH = 384;
+constexpr int kTolerance = 3;
 
 /// The kept picture on a software renderer of its own, beside a target that redraws in full.
 struct Pair {
@@ -27,22 +31,30 @@ struct Pair {
     SdlPainter painter{renderer, &OffscreenTarget::defaultFonts()};
     RetainedFrame kept{painter, SDL_PIXELFORMAT_RGBA32};
     Renderer colors;
+    int worst = 0;
 
     ~Pair() {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }
-    /// Draws a frame both ways; the number of pixels that differ.
-    int frame(const Scene& scene, bool* changed = nullptr) {
+    /// Draws a frame both ways; the number of pixels where a channel differs by more than
+    /// `tolerance` (layers blend once more than a full redraw, so they may round differently).
+    int frame(const Scene& scene, bool* changed = nullptr, int tolerance = kTolerance) {
         full.render(scene);
         const bool c = kept.update(scene, colors, kW, kH);
         if (changed) *changed = c;
-        kept.copyToTarget();
+        // The software renderer's surface keeps its pixels: only what changed is copied.
+        kept.copyToTarget(true);
         int differ = 0;
         for (int y = 0; y < kH; ++y) {
             const auto* a = full.pixels() + y * full.pitch();
             const auto* b = static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch;
-            for (int x = 0; x < kW * 4; x += 4) differ += std::memcmp(a + x, b + x, 4) != 0;
+            for (int x = 0; x < kW * 4; x += 4) {
+                int most = 0;
+                for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(int{a[x + k]} - int{b[x + k]}));
+                differ += most > tolerance;
+                worst = std::max(worst, most);
+            }
         }
         return differ;
     }
@@ -106,9 +118,99 @@ TEST(RetainedFrameTest, ThePictureKeptEqualsAFullRedrawThroughRandomChanges) {
                 o.localScale = {uni(0.5f, 1.5f), uni(0.5f, 1.5f), 1};
                 break;
         }
-        EXPECT_EQ(pair.frame(scene), 0) << "frame " << f;
+        EXPECT_EQ(pair.frame(scene), 0) << "frame " << f << ", worst " << pair.worst;
         EXPECT_LT(pair.kept.redrawnPixels(), static_cast<long long>(kW) * kH);
     }
+}
+
+/// A backdrop, a panel of many shapes over it and a ball that moves over them all.
+struct Layered {
+    Scene scene{"layered"};
+    Object* ball = nullptr;
+    std::vector<Image*> tiles;
+    Object* under = nullptr;
+
+    Layered() {
+        Object& canvas = scene.addRoot("Canvas");
+        Object& sky = canvas.addChild("Sky");
+        sky.size = {1080, 1920};
+        auto& g = sky.add<Image>(Image::Shape::Rect, Color{0.2f, 0.3f, 0.7f, 1});
+        g.gradient = true;
+        g.gradientColor = Color{0.9f, 0.6f, 0.4f, 1};
+        under = &canvas.addChild("Under");
+        under->size = {300, 300};
+        under->add<Image>(Image::Shape::Circle, Color{1, 1, 0, 1});
+        for (int i = 0; i < 12; ++i) {
+            Object& t = canvas.addChild("Tile" + std::to_string(i));
+            t.setAnchoredPosition(
+                {-300.f + 200.f * static_cast<float>(i % 4), -400.f + 300.f * static_cast<float>(i / 4)});
+            t.size = {160, 160};
+            tiles.push_back(&t.add<Image>(Image::Shape::RoundedRect, Color{0.9f, 0.9f, 0.95f, 0.6f}));
+        }
+        Object& b = canvas.addChild("Ball");
+        b.size = {120, 120};
+        b.add<Image>(Image::Shape::Circle, Color{0.9f, 0.2f, 0.2f, 0.8f});
+        ball = &b;
+        scene.activate();
+    }
+};
+
+TEST(RetainedFrameTest, LayersFollowEveryChangeToWhatTheyHold) {
+    Layered s;
+    Pair pair;
+    // Still for a while: the backdrop and the panel go into layers while the ball moves.
+    for (int f = 0; f < 40; ++f) {
+        s.ball->setAnchoredPosition({-400.f + 20.f * static_cast<float>(f), 300.f - 15.f * static_cast<float>(f)});
+        ASSERT_EQ(pair.frame(s.scene), 0) << "frame " << f << ", worst " << pair.worst;
+    }
+    EXPECT_GE(pair.kept.layers(), 1u);
+    EXPECT_GE(pair.kept.layeredCommands(), 12u);
+    EXPECT_LE(pair.kept.redrawnPixels(), kW * kH / 4) << "the moving ball redraws its own pixels only";
+
+    // A change to a shape inside a layer, to the ordering, and to a shape beneath a layer: each
+    // shows in the very next frame.
+    const std::vector<std::function<void()>> changes{
+        [&] { s.tiles[5]->color = Color{0.1f, 0.8f, 0.2f, 1}; },    [&] { s.tiles[2]->object().setActive(false); },
+        [&] { s.under->setAnchoredPosition({200, 500}); },          [&] { s.tiles[7]->object().setAsLastSibling(); },
+        [&] { s.tiles[0]->object().localScale = {1.4f, 1.4f, 1}; },
+    };
+    for (size_t c = 0; c < changes.size(); ++c) {
+        changes[c]();
+        bool changed = false;
+        EXPECT_EQ(pair.frame(s.scene, &changed), 0) << "change " << c << ", worst " << pair.worst;
+        EXPECT_TRUE(changed) << "change " << c;
+        for (int f = 0; f < 30; ++f) ASSERT_EQ(pair.frame(s.scene), 0) << "change " << c << " frame " << f;
+    }
+}
+
+TEST(RetainedFrameTest, MovesTooSmallToSeeAreNotDrawnButAddUp) {
+    Layered s;
+    Pair pair;
+    for (int f = 0; f < 5; ++f) pair.frame(s.scene);
+    // A thousandth of a canvas unit a frame is far below a pixel: nothing to draw...
+    Vec2 at = s.ball->anchoredPosition();
+    bool changed = true;
+    for (int f = 0; f < 3; ++f) {
+        at.x += 0.001f;
+        s.ball->setAnchoredPosition(at);
+        EXPECT_EQ(pair.frame(s.scene, &changed), 0);
+        EXPECT_FALSE(changed) << "frame " << f;
+    }
+    // ...but the moves add up against what was drawn, and a visible one is drawn.
+    bool drawn = false;
+    for (int f = 0; f < 200 && !drawn; ++f) {
+        at.x += 0.01f;
+        s.ball->setAnchoredPosition(at);
+        EXPECT_EQ(pair.frame(s.scene, &drawn), 0);
+    }
+    EXPECT_TRUE(drawn) << "slow drift is drawn once it shows";
+    // A change of colour too small for an 8-bit channel is not drawn; a real one is.
+    s.tiles[3]->color.r += 0.0005f;
+    EXPECT_EQ(pair.frame(s.scene, &changed), 0);
+    EXPECT_FALSE(changed);
+    s.tiles[3]->color.r -= 0.2f;
+    EXPECT_EQ(pair.frame(s.scene, &changed), 0);
+    EXPECT_TRUE(changed);
 }
 
 }  // namespace
