@@ -4,9 +4,10 @@ display with Mesa's software GL (or SDL's software renderer with --software).
 
     xvfb-run -a -s "-screen 0 1280x1024x24" bench/window_cpu.py BUILD_DIR [--software] [--seconds N]
 
-Each program runs for a warm-up second, then its user+system CPU time is sampled over N seconds
-of wall time; the figure is the share of one core (100 % = a core busy the whole time).
-Runs are interleaved (game map, game level, bare; repeated) and the medians reported."""
+Each program runs for a warm-up (--warmup, 7 s: the game's start and the map page sliding into
+place take about six), then its user+system CPU time is sampled over N seconds of wall time; the
+figure is the share of one core (100 % = a core busy the whole time). Runs are interleaved (game
+map, game level, bare; repeated) and the medians reported."""
 
 import argparse
 import os
@@ -26,7 +27,7 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICK
 
 
-def measure(cmd, env, seconds, warmup=1.5):
+def measure(cmd, env, seconds, warmup):
     p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(warmup)
@@ -47,6 +48,7 @@ def main():
     ap.add_argument("--software", action="store_true", help="SDL's software renderer instead of GL")
     ap.add_argument("--seconds", type=float, default=4)
     ap.add_argument("--rounds", type=int, default=3)
+    ap.add_argument("--warmup", type=float, default=7, help="seconds before sampling starts")
     ap.add_argument("--game", help="the game binary (default BUILD/bin/quorvel)")
     args = ap.parse_args()
     game = args.game or os.path.join(args.build, "bin", "quorvel")
@@ -74,7 +76,7 @@ def main():
         results = {k: [] for k in runs}
         for _ in range(args.rounds):
             for name, cmd in runs.items():
-                results[name].append(measure(cmd, env, args.seconds))
+                results[name].append(measure(cmd, env, args.seconds, args.warmup))
         ref = statistics.median(results["bare SDL, 21 circles"])
         renderer = "SDL software renderer" if args.software else "Mesa software GL"
         print(f"window CPU, {renderer} (% of one core, median of {args.rounds})")

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/Context.h"
 #include "platform/core/Engine.h"
@@ -72,6 +73,10 @@ bool SdlBackend::open(std::string* error) {
         if (error) *error = std::string(what) + ": " + SDL_GetError();
         return false;
     };
+    // Without a GPU, Mesa rasterises on one thread per core and wakes them all for every flush; a
+    // frame here redraws a few small regions, for which two threads cost far less CPU than
+    // fifteen. A value the player set is kept.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("SDL video");
     videoStarted_ = true;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
