@@ -212,7 +212,8 @@ BubbleItem* AbilityEffects::CreateNewBall(const std::string& targetTxt, bool cap
     Object& ball = item->object();
     ball.setWorldPosition(anchor->worldPosition());
     Random* random = scene().hasContext() ? scene().context().random : nullptr;
-    ball.localEuler.z = random ? random->range(-19.f, 19.f) : 0.f;
+    const float jitter = bMS->calmBoard ? BubbleManager::calmJitter : 1.f;
+    ball.localEuler.z = random ? jitter * random->range(-19.f, 19.f) : 0.f;
     ball.layer = nameLayerAffected;
     if (item->rd) {
         item->rd->setVelocity({0, 0});
@@ -220,6 +221,7 @@ BubbleItem* AbilityEffects::CreateNewBall(const std::string& targetTxt, bool cap
     }
     if (item->txt) item->txt->text = targetTxt;
     BubblePrefab::Dress(*item, targetTxt);
+    BubblePrefab::SetCalm(*item, bMS->calmBoard);
     if (item->startBall) item->startBall->setActive(capitalized);
     if (magnetizedA >= 0) {
         Pin(*item, magnetizedA, magnetizedB);

@@ -32,6 +32,7 @@
 #include "services/AdManager.h"
 #include "services/GameServicesInit.h"
 #include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 #include "state/Texts.h"
 
 namespace qv {
@@ -252,22 +253,41 @@ void BubbleManager::SetupBalls() {
     bIS.clear();
 
     // n div 3 + 1 rows of three cells, stacked upward from the anchor: always a cell to spare.
+    // A calm board draws the same numbers, for a share of the jitter and tilt.
+    calmBoard = PlayerSettings::current().calmBoard;
+    const float jitter = calmBoard ? calmJitter : 1.f;
     Random& random = randomOf(scene());
     const Vec3 origin = spawnPoint->worldPosition();
     std::vector<Vec2> cells;
+    std::vector<float> rowJitter;
     for (int i = 0; i <= n / 3; ++i) {
-        const float dy = random.range(-additionalSpawnSpaceY, additionalSpawnSpaceY);
+        const float dy = jitter * random.range(-additionalSpawnSpaceY, additionalSpawnSpaceY);
+        rowJitter.push_back(dy);
         for (int c = 0; c < 3; ++c) {
-            const float dx = random.range(-additionalSpawnSpaceX, additionalSpawnSpaceX);
+            const float dx = jitter * random.range(-additionalSpawnSpaceX, additionalSpawnSpaceX);
             cells.push_back({origin.x - defaultSpawnSpaceX + defaultSpawnSpaceX * static_cast<float>(c) + dx,
                              origin.y + defaultSpawnSpaceY * static_cast<float>(i) + dy});
         }
     }
 
+    if (calmBoard) {
+        // Rows of three and two in turn, from just above the floor: each ball of a row of two
+        // falls into the gap between two below, so the field lands close to how it will rest.
+        // Balls still take their cells at random; only the cells are fewer, lower and packed.
+        std::vector<Vec2> packed;
+        for (int row = 0; static_cast<int>(packed.size()) < n; ++row) {
+            const bool two = row % 2 == 1;
+            const float dy = rowJitter[static_cast<size_t>(row) % rowJitter.size()];
+            for (int c = 0; c < (two ? 2 : 3) && static_cast<int>(packed.size()) < n; ++c)
+                packed.push_back({origin.x + defaultSpawnSpaceX * (static_cast<float>(c) - (two ? 0.5f : 1.f)),
+                                  origin.y - calmSpawnDrop + defaultSpawnSpaceY * static_cast<float>(row) + dy});
+        }
+        cells = std::move(packed);
+    }
     const Vec3 templateScale = bubbleTemplate ? bubbleTemplate->localScale : Vec3{1, 1, 1};
     for (int k = 0; k < n; ++k) {
         const size_t cell = static_cast<size_t>(random.range(0, static_cast<int>(cells.size())));
-        const float rotation = random.range(-19.f, 19.f);
+        const float rotation = jitter * random.range(-19.f, 19.f);
 
         BubbleItem* item = nullptr;
         for (Object* child : spawnPoint->children())
@@ -303,6 +323,7 @@ void BubbleManager::SetupBalls() {
         // A ball the last level's B left on "Default" is back on the field's layer.
         ball.layer = Layers::Affected;
         BubblePrefab::Dress(*item, piece);
+        BubblePrefab::SetCalm(*item, calmBoard);
 
         const int len = static_cast<int>(text::length16(piece));
         const float b = len >= 3 ? static_cast<float>(len - 2) * 0.13f : 0.f;

@@ -65,6 +65,13 @@ public:
     static constexpr float defaultSpawnSpaceY = 1.15f;
     static constexpr float additionalSpawnSpaceX = 0.12f;
     static constexpr float additionalSpawnSpaceY = 0.3f;
+    /// On a calm board the balls come in with this share of the jitter and tilt, packed in rows
+    /// that start this much lower (just above the floor), and do not bounce.
+    static constexpr float calmJitter = 0.2f;
+    static constexpr float calmSpawnDrop = 2.5f;
+    /// The level came in on a calm board (the player's setting at its entry); balls made during
+    /// the level follow it.
+    bool calmBoard = false;
     std::vector<BubbleItem*> selectedBubbles;
     bool isPlaying = false;
     /// Seconds played in this level.

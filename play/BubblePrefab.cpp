@@ -47,12 +47,12 @@ BubbleItem& BubblePrefab::Build(Object& ball, PhysicsWorld& world) {
     auto& body = ball.add<RigidBody2D>(world);
     body.mass = 1;
     body.gravityScale = 1;
-    body.linearDrag = 0.15f;
-    body.angularDrag = 2.f;
+    body.linearDrag = kLinearDrag;
+    body.angularDrag = kAngularDrag;
     auto& collider = ball.add<CircleCollider2D>(world);
     collider.radius = 0.5f;
-    collider.friction = 0.35f;
-    collider.restitution = 0.25f;
+    collider.friction = kFriction;
+    collider.restitution = kRestitution;
     auto& item = ball.add<BubbleItem>();
     item.rd = &body;
 
@@ -152,6 +152,12 @@ Color BubblePrefab::colorFor(std::string_view piece) {
     uint32_t h = 2166136261u;
     for (const unsigned char ch : text::toLower(piece)) h = (h ^ ch) * 16777619u;
     return kBallColors[h % kBallColors.size()];
+}
+
+void BubblePrefab::SetCalm(BubbleItem& ball, bool calm) {
+    if (ball.rd) ball.rd->setDrag(kLinearDrag, calm ? kCalmAngularDrag : kAngularDrag);
+    if (auto* collider = ball.object().get<CircleCollider2D>())
+        collider->setSurface(calm ? kCalmFriction : kFriction, calm ? kCalmRestitution : kRestitution);
 }
 
 float BubblePrefab::fontSizeFor(size_t letters) {

@@ -31,6 +31,13 @@ public:
     static void SetWordBadge(BubbleItem& ball, int word, Color c = {1, 1, 1, 1});
     /// The body colour a piece gets.
     static Color colorFor(std::string_view piece);
+    /// The ball's bounce, grip and spin: the game's own, or, on a calm board, no bounce, more grip
+    /// and a spin that dies fast, so balls stop rolling off one another and stay where they land.
+    static void SetCalm(BubbleItem& ball, bool calm);
+    static constexpr float kRestitution = 0.25f, kCalmRestitution = 0.f;
+    static constexpr float kFriction = 0.35f, kCalmFriction = 1.f;
+    static constexpr float kLinearDrag = 0.15f;
+    static constexpr float kAngularDrag = 2.f, kCalmAngularDrag = 20.f;
     /// Font height (ball units) that fits a piece of this many letters on the ball.
     static float fontSizeFor(size_t letters);
 };

@@ -22,6 +22,15 @@ void Collider2D::OnCreate() {
     if (world_) world_->add(*this);
 }
 
+void Collider2D::setSurface(float f, float r) {
+    friction = f;
+    restitution = r;
+    if (fixture_) {
+        fixture_->SetFriction(f);
+        fixture_->SetRestitution(r);
+    }
+}
+
 void Collider2D::destroyFixture() {
     if (fixture_ && body_ && world_) body_->DestroyFixture(fixture_);
     fixture_ = nullptr;

@@ -23,6 +23,8 @@ public:
     float friction = 0.4f;
     float restitution = 0.2f;
     bool isTrigger = false;
+    /// Sets friction and restitution, on the shape too if it is built already.
+    void setSurface(float friction, float restitution);
 
     PhysicsWorld& world() const { return *world_; }
     /// The body this shape is attached to (a RigidBody2D's, or its own static one).

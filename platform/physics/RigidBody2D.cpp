@@ -123,6 +123,15 @@ bool RigidBody2D::showsWrittenPose(const Affine& pm) const {
            o.localScale == written_.scale && sameMatrix(pm, written_.parent);
 }
 
+void RigidBody2D::setDrag(float linear, float angular) {
+    linearDrag = linear;
+    angularDrag = angular;
+    if (body_) {
+        body_->SetLinearDamping(linear);
+        body_->SetAngularDamping(angular);
+    }
+}
+
 void RigidBody2D::addForce(Vec2 f) {
     if (body_) body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
 }

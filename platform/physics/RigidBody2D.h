@@ -36,6 +36,8 @@ public:
     float rotation() const;
     void setRotation(float degrees);
     void addForce(Vec2 f);
+    /// Sets linearDrag and angularDrag, on the body too if it exists already.
+    void setDrag(float linear, float angular);
 
     b2Body* body() const { return body_; }
     PhysicsWorld& world() const { return *world_; }
