@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 
 namespace qv {
 
@@ -75,12 +76,15 @@ void TransactionDisplay::CustomUpdate() {
         }
     }
 
+    // With reduced motion the flash starts halfway to the picture's own colour.
+    const bool soft = PlayerSettings::current().reducedMotion;
     for (size_t i = 0; i < lerpPurchFloats.size() && i < candyStoreImages.size(); ++i) {
         if (lerpPurchFloats[i] >= 1) continue;
         lerpPurchFloats[i] += purchColorSpeed * dt;
         const Color own = i < candyStoreColors.size() ? candyStoreColors[i] : kWhite;
+        const Color from = soft ? lerp(purchColor, own, 0.5f) : purchColor;
         if (candyStoreImages[i])
-            candyStoreImages[i]->color = lerpPurchFloats[i] >= 1 ? own : lerp(purchColor, own, lerpPurchFloats[i]);
+            candyStoreImages[i]->color = lerpPurchFloats[i] >= 1 ? own : lerp(from, own, lerpPurchFloats[i]);
     }
 }
 

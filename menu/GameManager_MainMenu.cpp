@@ -25,6 +25,7 @@
 #include "services/AudioManagerPersistant.h"
 #include "services/GameSounds.h"
 #include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 #include "state/Texts.h"
 
 namespace qv {
@@ -74,8 +75,14 @@ void GameManager_MainMenu::OnStart() {
 }
 
 void GameManager_MainMenu::OnUpdate(float dt) {
+    const bool still = PlayerSettings::current().reducedMotion;
     for (Lerpable* l : lerpables)
-        if (l && l->object().activeInHierarchy()) l->CustomUpdate();
+        if (l && l->object().activeInHierarchy()) {
+            if (still && l->decorative)
+                l->HoldAtRest();
+            else
+                l->CustomUpdate();
+        }
     lMS->CustomUpdate();
     tDS->CustomUpdate();
     wOFS->CustomUpdate();

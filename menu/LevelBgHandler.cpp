@@ -13,6 +13,7 @@
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/ParticleEmitter.h"
 #include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 
 namespace qv {
 
@@ -21,10 +22,30 @@ namespace {
 bool isDayHour(int h) { return h >= 6 && h <= 20; }
 bool isTwilightHour(int h) { return h == 6 || h == 7 || h == 8 || h == 19 || h == 20; }
 
-void play(ParticleEmitter* ps) { ps->Play(); }
-void stop(ParticleEmitter* ps) { ps->Stop(); }
-
 }  // namespace
+
+void LevelBgHandler::play(ParticleEmitter* ps) {
+    wanted_.insert(ps);
+    if (!stilled) ps->Play();
+}
+
+void LevelBgHandler::stop(ParticleEmitter* ps) {
+    wanted_.erase(ps);
+    ps->Stop();
+}
+
+void LevelBgHandler::HoldStill(bool still) {
+    if (still == stilled) return;
+    stilled = still;
+    for (ParticleEmitter* ps : {ps_birds, ps_fog, ps_fireflies, ps_stars}) {
+        if (still) {
+            ps->Stop();
+            ps->Clear();
+        } else if (wanted_.count(ps)) {
+            ps->Play();
+        }
+    }
+}
 
 int LevelBgHandler::GradientFor(int world, int hour) {
     const bool day = isDayHour(hour);
@@ -64,6 +85,7 @@ void LevelBgHandler::ChangeIndex(int index) {
 }
 
 void LevelBgHandler::SetAmbience() {
+    HoldStill(PlayerSettings::current().reducedMotion);
     const int perTheme = gMMS ? gMMS->maxPagesPerTheme : 10;
     const int world = currentIndex / perTheme;
     if (world != worldIndex) {
@@ -127,6 +149,7 @@ float LevelBgHandler::shadeTarget() const {
 }
 
 void LevelBgHandler::CustomUpdate() {
+    HoldStill(PlayerSettings::current().reducedMotion);
     const float dt = scene().deltaTime();
     if (!inPosition) {
         inPosition = true;

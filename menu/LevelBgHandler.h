@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -58,11 +59,16 @@ public:
     int targetID = 0;
     /// The sky cross-fade runs.
     bool lerpCgs = false;
+    /// The ambience is held still (the player asked for reduced motion): no birds, fog,
+    /// fireflies or stars; what the world would show comes back when the wish is dropped.
+    bool stilled = false;
 
     void OnStart() override;
     /// Shows page `index` (0..49); -1 means the page of the saved level.
     void ChangeIndex(int index);
+    /// A frame: follows the player's reduced-motion setting, slides the pictures, fades the sky.
     void CustomUpdate();
+    void HoldStill(bool still);
 
     /// The sky layer of a world at a local hour (0..23).
     static int GradientFor(int world, int hour);
@@ -71,6 +77,10 @@ private:
     bool exists(int i) const { return i >= 0 && i < static_cast<int>(bgs.size()) && bgs[static_cast<size_t>(i)]; }
     Object& bg(int i) const { return *bgs[static_cast<size_t>(i)]; }
     void SetAmbience();
+    void play(ParticleEmitter* ps);
+    void stop(ParticleEmitter* ps);
+    /// The ambience effects the current world shows when motion is not reduced.
+    std::set<ParticleEmitter*> wanted_;
     float shadeTarget() const;
 };
 

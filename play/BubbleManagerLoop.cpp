@@ -22,6 +22,7 @@
 #include "popups/VictoryPanel.h"
 #include "services/GameSounds.h"
 #include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 #include "state/Texts.h"
 
 namespace qv {
@@ -85,9 +86,11 @@ void BubbleManager::OnUpdate(float dt) {
     if (fade && iconBgRend) iconBgRend->color = lerp(transparent, iconBgColor, clamp01(fadeInIconPercent));
 
     if (victoryUpdate) {
-        // Counter-clockwise is a positive turn about the screen axis.
-        if (effectRadialLeft) effectRadialLeft->localEuler.z += 10 * dt;
-        if (effectsRadialRight) effectsRadialRight->localEuler.z -= 10 * dt;
+        // Counter-clockwise is a positive turn about the screen axis; with reduced motion the
+        // rays stand still.
+        const float turn = PlayerSettings::current().reducedMotion ? 0.f : 10 * dt;
+        if (effectRadialLeft) effectRadialLeft->localEuler.z += turn;
+        if (effectsRadialRight) effectsRadialRight->localEuler.z -= turn;
         if (vPS) vPS->CustomUpdate();
     }
 }

@@ -1,5 +1,6 @@
 #include "state/PlayerSettings.h"
 
+#include "platform/core/Presentation.h"
 #include "platform/io/Storage.h"
 
 namespace qv {
@@ -48,8 +49,19 @@ PlayerSettings PlayerSettings::load(Storage& storage) {
 
 bool PlayerSettings::save(Storage& storage) const { return storage.writeAtomic(kFileName, toJson().dump()); }
 
+namespace {
+Presentation presentationFromSettings() {
+    const PlayerSettings& s = PlayerSettings::current();
+    return {static_cast<float>(s.textSize) / 100.f, s.reducedMotion};
+}
+}  // namespace
+
 PlayerSettings& PlayerSettings::current() {
-    static PlayerSettings settings;
+    // The first use points the engine's labels and effects at these settings.
+    static PlayerSettings settings = [] {
+        setPresentationSource(&presentationFromSettings);
+        return PlayerSettings{};
+    }();
     return settings;
 }
 

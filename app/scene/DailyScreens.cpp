@@ -418,6 +418,7 @@ void buildDailyButtons(Markers& items, Object& mapScreen, PopupControls& pc, Mis
     pulse.scaleSpeed = 1.2f;
     pulse.scaleA = {1, 1, 1};
     pulse.scaleB = {1.08f, 1.08f, 1};
+    pulse.decorative = true;
     if (pc.gMS) pc.gMS->lerpables.push_back(&pulse);
     w.get<Button>()->onClick.add([p] { p->TriggerWOF(); });
     w.setActive(false);

@@ -112,6 +112,7 @@ void levelButton(Object& screen, GameManager_MainMenu& gm, int b) {
     pulse.scaleSpeed = 1.4f;
     pulse.scaleA = {1, 1, 1};
     pulse.scaleB = {1.07f, 1.07f, 1};
+    pulse.decorative = true;
     gm.lerpables.push_back(&pulse);
     outlined(kit::text(next, "Play", "\u25B6", 30, Color{1, 1, 1, 0.9f}, {0, -58}, {60, 40}), 2);
 

@@ -54,6 +54,10 @@ void Lerpable::OnCreate() {
     if (cg) alpha_.begin(cgA, cgB);
 }
 
+void Lerpable::HoldAtRest() {
+    if (rectangle && scaleLerp) rectangle->localScale = scaleA;
+}
+
 void Lerpable::CustomUpdate() {
     if (!rectangle) return;
     const float dt = scene().deltaTime();

@@ -51,7 +51,13 @@ public:
     bool cgPingPong = true;
     bool cgLinear = false;
 
+    /// Only an ornament (a breathing halo): where the player asks for reduced motion, its owner
+    /// holds it at rest instead of stepping it.
+    bool decorative = false;
+
     void OnCreate() override;
+    /// Puts the scale channel at its A (the size at rest) without stepping it.
+    void HoldAtRest();
     /// Advances the four channels once, in the order move, rotate, scale, alpha, by the
     /// scene's frame time.
     void CustomUpdate();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Object.h"
+#include "platform/core/Presentation.h"
 #include "platform/render/Painter.h"
 
 namespace qv {
@@ -18,7 +19,10 @@ void ParticleEmitter::Play() {
     playing_ = true;
     playTime_ = 0;
     emitDebt_ = 0;
-    if (burstCount > 0) Emit(burstCount);
+    // With reduced motion a burst is softened: a third of the particles, at half the speed.
+    const bool soft = !looping && presentation().reducedMotion;
+    speedScale_ = soft ? kSoftSpeed : 1.f;
+    if (burstCount > 0) Emit(soft ? std::max(1, (burstCount + 2) / 3) : burstCount);
     if (rate <= 0) playing_ = false;  // a pure burst is done once emitted
 }
 
@@ -29,7 +33,7 @@ void ParticleEmitter::Emit(int n) {
         Particle p;
         p.pos = origin + Vec2{uniform(-emitBox.x / 2, emitBox.x / 2), uniform(-emitBox.y / 2, emitBox.y / 2)};
         const float angle = (directionDegrees + uniform(-spreadDegrees / 2, spreadDegrees / 2)) * kPi / 180.f;
-        const float speed = uniform(speedMin, speedMax);
+        const float speed = uniform(speedMin, speedMax) * speedScale_;
         p.vel = {std::cos(angle) * speed, std::sin(angle) * speed};
         p.life = std::max(0.01f, uniform(lifetimeMin, lifetimeMax));
         p.size = uniform(sizeMin, sizeMax);

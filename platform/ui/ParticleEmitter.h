@@ -40,7 +40,10 @@ public:
     float wobble = 0;       // sideways sway (fireflies, birds)
 
     // --- control -------------------------------------------------------------------------------
+    /// Starts the effect. A burst played while the player asks for reduced motion is softened:
+    /// a third of burstCount (at least one), at kSoftSpeed of the speed.
     void Play();
+    static constexpr float kSoftSpeed = 0.5f;
     void Stop() { playing_ = false; }
     void Clear() { particles_.clear(); }
     /// Emits n particles now, whether playing or not.
@@ -68,6 +71,7 @@ private:
     bool playing_ = false;
     float playTime_ = 0;
     float emitDebt_ = 0;
+    float speedScale_ = 1;
 };
 
 }  // namespace qv
