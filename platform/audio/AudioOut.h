@@ -37,7 +37,7 @@ struct PlayRecord {
 class AudioOut {
 public:
     enum class Kind {
-        /// The sound card through SDL_mixer; the silent output when no device can open.
+        /// The sound card through SDL's audio device; the silent output when no device can open.
         Device,
         /// Plays into nothing (headless runs, tests); the log is the same.
         Silent,
@@ -49,7 +49,7 @@ public:
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
 
-    /// "sdl-mixer" or "silent".
+    /// "sdl" or "silent".
     virtual std::string_view backendName() const = 0;
 
     /// The source with this name, made on first use; it lives as long as the output.

@@ -1,7 +1,6 @@
 #include "platform/audio/SdlAudioOut.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,209 +9,201 @@
 namespace qv {
 
 namespace {
-constexpr int kOneShotGroup = 1;
 
-int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+/// Holds the audio thread off while the main thread changes the voices.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID d) : d_(d) { SDL_LockAudioDevice(d_); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(d_); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID d_;
+};
+
 }  // namespace
 
-std::unique_ptr<SdlAudioOut> SdlAudioOut::TryOpen(int sampleRate, int bufferFrames) {
+std::unique_ptr<SdlAudioOut> SdlAudioOut::TryOpen(int bufferFrames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-    if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, bufferFrames) != 0) {
+    std::unique_ptr<SdlAudioOut> out(new SdlAudioOut());
+    SDL_AudioSpec want{};
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(bufferFrames);
+    want.callback = &SdlAudioOut::Callback;
+    want.userdata = out.get();
+    // No changes allowed: SDL converts to whatever the card takes, the mix stays in one format.
+    out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (out->device_ == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<SdlAudioOut> out(new SdlAudioOut());
-    out->open_ = true;
-    int freq = 0, channels = 0;
-    Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
-    out->rate_ = freq;
-    out->format_ = format;
-    out->channels_ = channels;
-    Mix_AllocateChannels(kSourceChannels + kOneShotChannels);
-    // Source channels are never taken by a one-shot; the rest form the one-shot group.
-    Mix_ReserveChannels(kSourceChannels);
-    Mix_GroupChannels(kSourceChannels, kSourceChannels + kOneShotChannels - 1, kOneShotGroup);
+    out->sum_.resize(static_cast<size_t>(bufferFrames) * 2);
+    out->read_.resize(static_cast<size_t>(bufferFrames) * 2);
+    SDL_PauseAudioDevice(out->device_, 0);
     return out;
 }
 
 SdlAudioOut::~SdlAudioOut() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [clip, c] : converted_) Mix_FreeChunk(c.chunk);
-    converted_.clear();
-    Mix_CloseAudio();
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioOut::Callback(void* self, uint8_t* stream, int len) {
+    static_cast<SdlAudioOut*>(self)->mix(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 4);
+}
+
+void SdlAudioOut::mix(int16_t* out, size_t frames) {
+    // The callback runs with the device locked: nothing below changes meanwhile.
+    if (sum_.size() < frames * 2) {
+        // A device that asks for more than was opened for (it may): silence rather than allocate here.
+        std::memset(out, 0, frames * 4);
+        return;
+    }
+    std::fill_n(sum_.begin(), frames * 2, 0);
+    for (Voice& v : voices_) {
+        if (!v.active) continue;
+        v.reader.render(v.pcm.data, v.pcm.frames, 2, v.loop, v.pitch, read_.data(), frames);
+        if (v.gain > 0)
+            for (size_t i = 0; i < frames * 2; ++i)
+                sum_[i] += static_cast<int32_t>(std::lround(static_cast<float>(read_[i]) * v.gain));
+        if (!v.loop && v.reader.position() >= static_cast<double>(v.pcm.frames) - 1) v.active = false;
+    }
+    for (size_t i = 0; i < frames * 2; ++i) out[i] = static_cast<int16_t>(std::clamp(sum_[i], -32768, 32767));
+}
+
+SdlAudioOut::Pcm SdlAudioOut::pcmFor(const AudioClip& clip) {
+    if (clip.samples.empty() || clip.channels < 1 || clip.channels > 2 || clip.sampleRate <= 0) return {};
+    if (clip.channels == 2 && clip.sampleRate == kRate) return {clip.samples.data(), clip.frames()};
+    auto it = converted_.find(&clip);
+    if (it == converted_.end()) {
+        std::vector<int16_t> pcm;
+        if (clip.sampleRate == kRate) {
+            pcm.resize(clip.samples.size() * 2);
+            for (size_t i = 0; i < clip.samples.size(); ++i) pcm[2 * i] = pcm[2 * i + 1] = clip.samples[i];
+        } else {
+            SDL_AudioCVT cvt;
+            if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, AUDIO_S16SYS,
+                                  2, kRate) < 0)
+                return {};
+            const size_t inBytes = clip.samples.size() * sizeof(int16_t);
+            std::vector<uint8_t> buf(inBytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+            std::memcpy(buf.data(), clip.samples.data(), inBytes);
+            cvt.buf = buf.data();
+            cvt.len = static_cast<int>(inBytes);
+            if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return {};
+            const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : inBytes;
+            pcm.resize(outBytes / sizeof(int16_t));
+            std::memcpy(pcm.data(), buf.data(), pcm.size() * sizeof(int16_t));
+        }
+        it = converted_.emplace(&clip, std::move(pcm)).first;
+    }
+    return {it->second.data(), it->second.size() / 2};
 }
 
 void SdlAudioOut::preload() {
     for (const std::string& list : clips().listNames())
-        for (const AudioClip* clip : clips().list(list)) chunkFor(*clip);
+        for (const AudioClip* clip : clips().list(list)) pcmFor(*clip);
 }
 
-Mix_Chunk* SdlAudioOut::chunkFor(const AudioClip& clip) {
-    if (auto it = converted_.find(&clip); it != converted_.end()) return it->second.chunk;
-    if (clip.samples.empty() || clip.channels < 1 || clip.sampleRate <= 0) return nullptr;
-    SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate,
-                                         format_, static_cast<Uint8>(channels_), rate_);
-    if (needed < 0) return nullptr;
-    const size_t inBytes = clip.samples.size() * sizeof(int16_t);
-    Converted& c = converted_[&clip];
-    c.bytes.resize(inBytes * static_cast<size_t>(needed ? std::max(cvt.len_mult, 1) : 1));
-    std::memcpy(c.bytes.data(), clip.samples.data(), inBytes);
-    size_t outBytes = inBytes;
-    if (needed) {
-        cvt.buf = c.bytes.data();
-        cvt.len = static_cast<int>(inBytes);
-        if (SDL_ConvertAudio(&cvt) != 0) {
-            converted_.erase(&clip);
-            return nullptr;
-        }
-        outBytes = static_cast<size_t>(cvt.len_cvt);
-    }
-    c.bytes.resize(outBytes);
-    c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(outBytes));
-    Mix_Chunk* chunk = c.chunk;
-    if (!chunk) converted_.erase(&clip);
-    return chunk;
-}
-
-void SdlAudioOut::PitchEffect(int, void* stream, int len, void* state) {
-    PitchState& p = *static_cast<PitchState*>(state);
-    const bool is16 = p.format == AUDIO_S16SYS;
-    if ((!is16 && p.format != AUDIO_F32SYS) || !p.data || p.frames == 0) return;
-    const size_t frameBytes = (is16 ? sizeof(int16_t) : sizeof(float)) * static_cast<size_t>(p.channels);
-    const size_t n = static_cast<size_t>(len) / frameBytes;
-    const float pitch = p.pitch.load(std::memory_order_relaxed);
-    const bool loop = p.loop.load(std::memory_order_relaxed);
-    if (!p.resampling) {
-        if (pitch == 1.f) {
-            // At its own speed the mixer's data is the clip: leave it as it is.
-            p.mixerFrames += static_cast<double>(n);
-            return;
-        }
-        p.resampling = true;
-        p.reader.restart(std::fmod(p.mixerFrames, static_cast<double>(p.frames)));
-    }
-    if (is16)
-        p.reader.render(reinterpret_cast<const int16_t*>(p.data), p.frames, p.channels, loop, pitch,
-                        static_cast<int16_t*>(stream), n);
-    else
-        p.reader.render(reinterpret_cast<const float*>(p.data), p.frames, p.channels, loop, pitch,
-                        static_cast<float*>(stream), n);
-}
-
-void SdlAudioOut::startChannel(SoundSource& s, int channel) {
-    Voice& v = voices_[static_cast<size_t>(channel)];
-    v.restartWhenDone = false;
-    Mix_Chunk* chunk = s.clip() ? chunkFor(*s.clip()) : nullptr;
-    if (!chunk) {
-        Mix_HaltChannel(channel);
-        return;
-    }
-    // Halting removes the channel's effects, so the audio thread no longer reads the state.
-    Mix_HaltChannel(channel);
-    PitchState& p = v.pitch;
-    p.data = chunk->abuf;
-    p.format = format_;
-    p.channels = channels_;
-    const size_t frameBytes =
-        (format_ == AUDIO_S16SYS ? sizeof(int16_t) : sizeof(float)) * static_cast<size_t>(channels_);
-    p.frames = chunk->alen / frameBytes;
-    p.loop = s.loop();
-    p.pitch = s.pitch();
-    p.mixerFrames = 0;
-    p.resampling = false;
-    p.reader.restart();
-    Mix_RegisterEffect(channel, &SdlAudioOut::PitchEffect, nullptr, &p);
-    Mix_Volume(channel, mixVolume(s.effectiveVolume()));
-    Mix_PlayChannel(channel, chunk, s.loop() ? -1 : 0);
-    v.startTicks = SDL_GetTicks();
+void SdlAudioOut::start(Voice& v, const Pcm& pcm, bool loop, float pitch, float gain) {
+    v.pcm = pcm;
+    v.active = pcm.data && pcm.frames > 0;
+    v.loop = loop;
+    v.pitch = pitch;
+    v.gain = gain;
+    v.order = ++started_;
+    v.reader.restart();
 }
 
 void SdlAudioOut::onPlay(SoundSource& s) {
-    if (const int ch = channelOf(s); ch >= 0) startChannel(s, ch);
+    const int i = voiceOf(s);
+    if (i < 0) return;
+    const Pcm pcm = s.clip() ? pcmFor(*s.clip()) : Pcm{};
+    DeviceLock lock(device_);
+    Voice& v = voices_[static_cast<size_t>(i)];
+    start(v, pcm, s.loop(), s.pitch(), s.effectiveVolume());
+    v.source = s.index();
+    v.scale = 1;
 }
 
 void SdlAudioOut::onStop(SoundSource& s) {
-    const int ch = channelOf(s);
-    if (ch < 0) return;
-    voices_[static_cast<size_t>(ch)].restartWhenDone = false;
-    Mix_HaltChannel(ch);
+    const int i = voiceOf(s);
+    if (i < 0) return;
+    DeviceLock lock(device_);
+    voices_[static_cast<size_t>(i)].active = false;
 }
 
 void SdlAudioOut::onVolume(SoundSource& s) {
-    const float v = s.effectiveVolume();
-    if (const int ch = channelOf(s); ch >= 0) Mix_Volume(ch, mixVolume(v));
-    for (int i = 0; i < kOneShotChannels; ++i) {
-        const Shot& shot = shots_[static_cast<size_t>(i)];
-        const int ch = kSourceChannels + i;
-        if (shot.source == s.index() && Mix_Playing(ch)) Mix_Volume(ch, mixVolume(v * shot.scale));
-    }
+    const float volume = s.effectiveVolume();
+    DeviceLock lock(device_);
+    if (const int i = voiceOf(s); i >= 0) voices_[static_cast<size_t>(i)].gain = volume;
+    for (size_t k = kSourceChannels; k < voices_.size(); ++k)
+        if (voices_[k].source == s.index()) voices_[k].gain = volume * voices_[k].scale;
 }
 
 void SdlAudioOut::onLoop(SoundSource& s) {
-    const int ch = channelOf(s);
-    if (ch >= 0) voices_[static_cast<size_t>(ch)].pitch.loop = s.loop();
-    if (ch < 0 || !s.clip() || !Mix_Playing(ch)) return;
-    Voice& v = voices_[static_cast<size_t>(ch)];
-    const Uint32 elapsed = SDL_GetTicks() - v.startTicks;
-    if (s.loop()) {
-        // The mixer fixes the loop count at start. Right after the start (the usual "play, then
-        // loop" of a scene) a restart is not heard; later the pass plays out and starts again.
-        if (elapsed < 250)
-            startChannel(s, ch);
-        else
-            v.restartWhenDone = true;
-    } else {
-        v.restartWhenDone = false;
-        const auto lengthMs = static_cast<Uint32>(std::max(1.0, s.clip()->length() * 1000.0));
-        Mix_ExpireChannel(ch, static_cast<int>(lengthMs - elapsed % lengthMs));
+    const int i = voiceOf(s);
+    if (i < 0) return;
+    DeviceLock lock(device_);
+    Voice& v = voices_[static_cast<size_t>(i)];
+    v.loop = s.loop();
+    // Looping switched on after a single pass has ended: it goes round again from the start.
+    if (s.loop() && !v.active && s.started() && s.clip() && v.pcm.data) {
+        v.active = true;
+        v.reader.restart();
     }
 }
 
 void SdlAudioOut::onPitch(SoundSource& s) {
-    if (const int ch = channelOf(s); ch >= 0) voices_[static_cast<size_t>(ch)].pitch.pitch = s.pitch();
+    const int i = voiceOf(s);
+    if (i < 0) return;
+    DeviceLock lock(device_);
+    voices_[static_cast<size_t>(i)].pitch = s.pitch();
 }
 
 void SdlAudioOut::onOneShot(SoundSource& s, const AudioClip& clip, float volumeScale) {
-    Mix_Chunk* chunk = chunkFor(clip);
-    if (!chunk) return;
-    int ch = Mix_GroupAvailable(kOneShotGroup);
-    if (ch < 0) {
-        ch = Mix_GroupOldest(kOneShotGroup);
-        if (ch < 0) return;
-        Mix_HaltChannel(ch);
+    const Pcm pcm = pcmFor(clip);
+    if (!pcm.data) return;
+    DeviceLock lock(device_);
+    Voice* slot = nullptr;
+    for (size_t k = kSourceChannels; k < voices_.size(); ++k) {
+        Voice& v = voices_[k];
+        if (!v.active) {
+            slot = &v;
+            break;
+        }
+        if (!slot || v.order < slot->order) slot = &v;
     }
-    shots_[static_cast<size_t>(ch - kSourceChannels)] = {s.index(), volumeScale};
-    Mix_Volume(ch, mixVolume(s.effectiveVolume() * volumeScale));
-    Mix_PlayChannel(ch, chunk, 0);
+    start(*slot, pcm, false, 1, s.effectiveVolume() * volumeScale);
+    slot->source = s.index();
+    slot->scale = volumeScale;
 }
 
 bool SdlAudioOut::isSourcePlaying(const SoundSource& s) const {
-    const int ch = channelOf(s);
-    if (ch < 0 || !s.started() || !s.clip()) return false;
-    return Mix_Playing(ch) != 0 || voices_[static_cast<size_t>(ch)].restartWhenDone;
+    const int i = voiceOf(s);
+    if (i < 0 || !s.started() || !s.clip()) return false;
+    DeviceLock lock(device_);
+    return voices_[static_cast<size_t>(i)].active;
 }
 
 void SdlAudioOut::onClipRemoved(const AudioClip& clip) {
-    auto it = converted_.find(&clip);
-    if (it == converted_.end()) return;
-    // Sources were stopped already; one-shots of the clip end now.
-    for (int ch = 0; ch < kSourceChannels + kOneShotChannels; ++ch)
-        if (Mix_Playing(ch) && Mix_GetChunk(ch) == it->second.chunk) Mix_HaltChannel(ch);
-    Mix_FreeChunk(it->second.chunk);
-    converted_.erase(it);
-}
-
-void SdlAudioOut::onAdvance(double) {
-    for (const auto& s : sources()) {
-        const int ch = channelOf(*s);
-        if (ch < 0) continue;
-        Voice& v = voices_[static_cast<size_t>(ch)];
-        if (v.restartWhenDone && !Mix_Playing(ch)) startChannel(*s, ch);
+    const int16_t* data = clip.samples.data();
+    const auto it = converted_.find(&clip);
+    if (it != converted_.end()) data = it->second.data();
+    {
+        DeviceLock lock(device_);
+        // Sources were stopped already; one-shots of the clip end now.
+        for (Voice& v : voices_)
+            if (data && v.pcm.data == data) {
+                v.active = false;
+                v.pcm = {};
+            }
     }
+    if (it != converted_.end()) converted_.erase(it);
 }
 
 }  // namespace qv

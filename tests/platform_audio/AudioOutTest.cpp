@@ -161,11 +161,11 @@ TEST(AudioOutOpen, FallsBackToSilentWithoutADevice) {
     EXPECT_EQ(out->backendName(), "silent");
 }
 
-// The mixer really plays: SDL's dummy driver consumes sound in real time without a card.
+// The device really plays: SDL's dummy driver consumes sound in real time without a card.
 TEST(AudioOutOpen, MixerPlaysEndsLoopsAndStops) {
     ScopedAudioDriver dummy("dummy");
     auto out = AudioOut::Open(AudioOut::Kind::Device);
-    ASSERT_EQ(out->backendName(), "sdl-mixer");
+    ASSERT_EQ(out->backendName(), "sdl");
     const AudioClip* clip = out->clips().add("music", tone("beep", 0.15));
     out->preload();
     SoundSource& once = out->source("once");
@@ -212,8 +212,8 @@ double recordedFrequency(const std::string& bytes, int rate) {
     return crossings / 2.0 / (static_cast<double>(last - first) / rate);
 }
 
-// The mixer has no pitch of its own: the source's pitch is applied on its channel, and what the
-// device receives (SDL's disk driver writes it to a file) sounds at that pitch.
+// The source's pitch is its voice's reading speed: what the device receives (SDL's disk driver
+// writes it to a file) sounds at that pitch.
 TEST(AudioOutOpen, APitchedSourceReachesTheDeviceAtItsPitch) {
     test::TempDir dir;
     const std::string file = (dir.path() / "out.raw").string();
@@ -223,7 +223,7 @@ TEST(AudioOutOpen, APitchedSourceReachesTheDeviceAtItsPitch) {
         {
             ScopedAudioDriver disk("disk");
             auto out = AudioOut::Open(AudioOut::Kind::Device);
-            ASSERT_EQ(out->backendName(), "sdl-mixer");
+            ASSERT_EQ(out->backendName(), "sdl");
             std::vector<float> s(44100);
             for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(2 * 3.14159265f * 1000.f * i / 44100.f);
             const AudioClip* clip = out->clips().add("wheel", std::make_unique<AudioClip>("sine", 44100, 1, s));
@@ -238,6 +238,45 @@ TEST(AudioOutOpen, APitchedSourceReachesTheDeviceAtItsPitch) {
         EXPECT_NEAR(recordedFrequency(test::readFile(file), 44100), 1000.0 * pitch, 30);
     }
     unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// What the device receives is the clip at its source's volume (a mono clip on both sides), and
+// silence once the source stops.
+TEST(AudioOutOpen, TheDeviceReceivesTheClipAtItsSourcesVolume) {
+    test::TempDir dir;
+    const std::string file = (dir.path() / "level.raw").string();
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        ScopedAudioDriver disk("disk");
+        auto out = AudioOut::Open(AudioOut::Kind::Device);
+        ASSERT_EQ(out->backendName(), "sdl");
+        std::vector<float> s(44100);
+        for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(2 * 3.14159265f * 1000.f * i / 44100.f);
+        const AudioClip* clip = out->clips().add("music", std::make_unique<AudioClip>("sine", 44100, 1, s));
+        SoundSource& src = out->source("music");
+        src.setClip(clip);
+        src.setLoop(true);
+        src.setVolume(0.5f);
+        src.play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        src.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    const std::string bytes = test::readFile(file);
+    const auto* pcm = reinterpret_cast<const int16_t*>(bytes.data());
+    const size_t frames = bytes.size() / 4;
+    ASSERT_GT(frames, 44100u / 4);
+    int peak = 0;
+    size_t last = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        const int l = std::abs(static_cast<int>(pcm[2 * i])), r = std::abs(static_cast<int>(pcm[2 * i + 1]));
+        EXPECT_EQ(l, r) << i;
+        if (l > 0) last = i;
+        peak = std::max(peak, l);
+    }
+    EXPECT_NEAR(peak, 0.25 * 32767, 200);
+    EXPECT_LT(last + 44100 / 20, frames) << "silent after the stop";
 }
 
 TEST(PitchReaderTest, ReadsAtItsPitchWrapsLoopsAndEndsInSilence) {
