@@ -75,9 +75,10 @@ bench: build
 	python3 bench/run.py $(BUILD) $(if $(QUICK),--quick)
 
 # After an intended change of a screen: stores a new golden screenshot (tests/golden/screens/) for
-# every screen that no longer matches its stored one; look at them before committing.
+# every screen that no longer matches its stored one, and removes those of screens no longer in
+# the table; look at them before committing.
 golden-update: build
-	@QV_GOLDEN_UPDATE=1 $(BUILD)/bin/test_golden --gtest_brief=1 --gtest_filter='Screens/*'
+	@QV_GOLDEN_UPDATE=1 $(BUILD)/bin/test_golden --gtest_brief=1 --gtest_filter='Screens/*:GoldenFilesTest.*'
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')

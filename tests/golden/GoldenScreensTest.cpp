@@ -231,12 +231,20 @@ TEST_P(GoldenScreenTest, LooksAsStored) {
                   << "\n  if the change is intended: make golden-update, look at the pictures, commit them";
 }
 
-// A picture whose screen left the table would go on being stored for nothing.
+// A picture whose screen left the table would go on being stored for nothing; golden-update
+// removes it.
 TEST(GoldenFilesTest, EveryStoredPictureHasItsScreen) {
     std::set<std::string> names;
     for (const Case& c : allCases()) names.insert(c.name() + ".png");
-    for (const fs::directory_entry& e : fs::directory_iterator(kGoldenDir))
-        EXPECT_TRUE(names.count(e.path().filename().string())) << "no screen for " << e.path().string();
+    for (const fs::directory_entry& e : fs::directory_iterator(kGoldenDir)) {
+        if (names.count(e.path().filename().string())) continue;
+        if (updating()) {
+            fs::remove(e.path());
+            std::printf("golden: removed %s\n", e.path().string().c_str());
+        } else {
+            ADD_FAILURE() << "no screen for " << e.path().string() << "; make golden-update removes it";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GoldenScreenTest, ::testing::ValuesIn(allCases()),
