@@ -9,15 +9,21 @@
 #include "platform/core/Context.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FocusRing.h"
+#include "play/BubbleManager.h"
+#include "popups/PopupControls.h"
 #include "services/AudioManagerPersistant.h"
 #include "services/NotificationManager.h"
+#include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 
 namespace qv {
 
 std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
     auto scene = std::make_unique<Scene>("MainMenu", &context);
-    EventSystem::install(*scene);
+    EventSystem& events = EventSystem::install(*scene);
 
     // The physics world lives as long as the scene's systems, which outlive its objects.
     auto physics = std::make_shared<PhysicsWorld>();
@@ -50,6 +56,19 @@ std::unique_ptr<Scene> buildMainMenuScene(Context& context) {
     scene->addSystem(Scene::Phase::Input, [](Scene& s, float dt) {
         if (s.hasContext() && s.context().audio) s.context().audio->advance(dt);
     });
+
+    // The keyboard focus: its ring over everything; in a level in play, Tab cycles the balls
+    // that match what was typed; the main button of a screen takes the focus first.
+    Object& ring = scene->addRoot("FocusRing");
+    ring.size = Canvas::Size;
+    ring.add<FocusRing>();
+    events.tabTaken = [bm = parts.bMS, pc = parts.pCS] {
+        return bm && bm->isPlaying && !DataHolder::gamePaused && !(pc && pc->isPopupOpen) &&
+               PlayerSettings::current().keyboardPlay;
+    };
+    for (const char* name : {"ActionAcceptOneShotPP", "NextLevel", "ActionGeneric", "ActionGenericYES", "Spin"})
+        if (Object* o = scene->find(name))
+            if (auto* b = o->get<Button>()) b->focusFirst = true;
 
     // The app's one sound player; its start-up keeps it across scene loads.
     Object& audio = scene->addRoot(std::string(AudioManagerPersistant::TAG));

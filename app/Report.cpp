@@ -20,8 +20,10 @@
 #include "platform/render/Graphic.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Camera.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Selectable.h"
 #include "platform/video/VideoPlayer.h"
 #include "play/AbilityEffects.h"
 #include "play/BubbleItem.h"
@@ -342,6 +344,10 @@ std::string buildReport(Engine& engine) {
     addPlayField(r);
     addMap(r, scene);
     addPopups(r, scene);
+    // The control the keyboard focus rings, by name (null while no ring is shown).
+    const EventSystem* events = scene ? EventSystem::find(*scene) : nullptr;
+    const Selectable* focus = events ? events->shownKeyFocus() : nullptr;
+    r["keyFocus"] = focus ? nlohmann::ordered_json(focus->object().name) : nlohmann::ordered_json();
     addShops(r, scene, r["popup"].is_string() ? r["popup"].get<std::string>() : "");
     addDaily(r, scene);
     addAds(r, scene);

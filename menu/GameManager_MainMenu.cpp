@@ -17,6 +17,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Wiring.h"
 #include "platform/ui/AlphaGroup.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "play/BubbleManager.h"
 #include "play/TutorialManager.h"
@@ -200,6 +201,7 @@ Routine GameManager_MainMenu::PageEntry(float delay, int direction) {
             text = std::to_string(level + 1);
         }
         anim->setInteger(hash, state);
+        if (auto* button = anim->object().get<Button>()) button->focusFirst = state == 1;
         label->text = text;
         co_await Wait::seconds(0.002);
         co_await Wait::nextFrame();

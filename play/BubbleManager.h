@@ -151,7 +151,8 @@ public:
     /// Takes the last selected ball back.
     void Backspace();
     /// Keyboard play: the keyboard edits of a frame (typed letters pick balls, Backspace takes
-    /// back, Tab moves the last pick to an equal ball). The play loop calls it each frame.
+    /// back, Tab picks the balls a partly typed piece could become in turn, or else moves the
+    /// last pick to an equal ball). The play loop calls it each frame.
     void HandleTyping(const class Input& input);
     /// The balls the partly typed piece could still become (highlighted faintly).
     const std::vector<BubbleItem*>& typedMatches() const { return typedMatches_; }
@@ -233,6 +234,9 @@ private:
     std::u16string typed_;
     std::vector<BubbleItem*> typedSelection_;
     std::vector<BubbleItem*> typedMatches_;
+    /// The ringed balls Tab goes round, and the one it picked last.
+    std::vector<BubbleItem*> tabRound_;
+    size_t tabAt_ = 0;
 };
 
 }  // namespace qv

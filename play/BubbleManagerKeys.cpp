@@ -28,6 +28,7 @@ bool inPlay(const BubbleItem* b) {
 void BubbleManager::HandleTyping(const Input& input) {
     // A selection changed by a tap or a found word: typing goes on from what is selected.
     if (selectedBubbles != typedSelection_) {
+        tabRound_.clear();
         typed_.clear();
         for (const BubbleItem* b : selectedBubbles)
             if (b->txt) typed_ += text::foldForMatch(b->txt->text);
@@ -58,6 +59,7 @@ void BubbleManager::HandleTyping(const Input& input) {
 }
 
 void BubbleManager::TypeText(const std::u16string& folded) {
+    tabRound_.clear();
     std::vector<KeyTyping::Ball> balls;
     balls.reserve(bIS.size());
     for (const BubbleItem* b : bIS) {
@@ -98,6 +100,7 @@ void BubbleManager::TypeText(const std::u16string& folded) {
 }
 
 void BubbleManager::TypeBackspace() {
+    tabRound_.clear();
     // A partly typed piece goes first; then the last pick, as the take-back button does.
     size_t spelled = 0;
     for (const BubbleItem* b : selectedBubbles)
@@ -115,6 +118,40 @@ void BubbleManager::TypeBackspace() {
 }
 
 void BubbleManager::TypeCycle() {
+    // A partly typed piece: Tab picks the first ball it could become, each further Tab the next
+    // one round the ringed balls, in place of the one before.
+    if (!typedMatches_.empty() || !tabRound_.empty()) {
+        if (tabRound_.empty()) {
+            tabRound_ = typedMatches_;
+            tabAt_ = tabRound_.size() - 1;
+        } else if (!selectedBubbles.empty() && selectedBubbles.back() == tabRound_[tabAt_]) {
+            TakeBack(selectedBubbles.size() - 1);
+        }
+        BubbleItem* next = nullptr;
+        for (size_t k = 1; k <= tabRound_.size() && !next; ++k) {
+            BubbleItem* b = tabRound_[(tabAt_ + k) % tabRound_.size()];
+            if (inPlay(b) && std::find(selectedBubbles.begin(), selectedBubbles.end(), b) == selectedBubbles.end()) {
+                tabAt_ = (tabAt_ + k) % tabRound_.size();
+                next = b;
+            }
+        }
+        if (!next) {
+            tabRound_.clear();
+            return;
+        }
+        SelectBall(next);
+        typedSelection_ = selectedBubbles;
+        typed_.clear();
+        if (selectedBubbles.empty()) {  // the pick spelled a word
+            tabRound_.clear();
+            ShowTypedMatches({});
+            return;
+        }
+        for (const BubbleItem* b : selectedBubbles)
+            if (b->txt) typed_ += text::foldForMatch(b->txt->text);
+        ShowTypedMatches(tabRound_);
+        return;
+    }
     if (selectedBubbles.empty()) return;
     std::vector<KeyTyping::Ball> balls;
     for (const BubbleItem* b : bIS) {

@@ -204,7 +204,9 @@ Card buildPause(Markers& items, Object& host, PopupControls& pc, Button*& quit) 
             .size = {560, 130},
             .color = kGreen,
             .fontSize = 50,
-            .action = [&pc] { pc.TrigClose(); }});
+            .action = [&pc] { pc.TrigClose(); }})
+        .get<Button>()
+        ->focusFirst = true;
     quit = button(items, *c.content,
                   {.name = "QuitGame", .text = TextId::Quit, .pos = {0, -230}, .size = {560, 120}, .color = kRed})
                .get<Button>();

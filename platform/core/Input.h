@@ -10,12 +10,18 @@
 namespace qv {
 
 /// Keys the game reads besides the back key (Escape) and typed text.
-enum class Key { Space, Return, Tab, Left, Right, Up, Down };
-inline constexpr int kKeyCount = 7;
+enum class Key { Space, Return, Tab, Left, Right, Up, Down, BackTab };
+inline constexpr int kKeyCount = 8;
 
-/// "space", "return", "tab", "left", "right", "up", "down" (as input scripts name them).
+/// "space", "return", "tab", "left", "right", "up", "down", "backtab" (Shift+Tab), as input
+/// scripts name them; "enter" is also Return.
 inline bool keyFromName(std::string_view name, Key& out) {
-    static constexpr std::string_view names[kKeyCount] = {"space", "return", "tab", "left", "right", "up", "down"};
+    static constexpr std::string_view names[kKeyCount] = {"space", "return", "tab",  "left",
+                                                          "right", "up",     "down", "backtab"};
+    if (name == "enter") {
+        out = Key::Return;
+        return true;
+    }
     for (int i = 0; i < kKeyCount; ++i)
         if (names[i] == name) {
             out = static_cast<Key>(i);

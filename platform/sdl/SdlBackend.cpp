@@ -173,7 +173,7 @@ void SdlBackend::handle(const SDL_Event& e, Engine& engine) {
                         input->keyPressed(Key::Return);
                         break;
                     case SDLK_TAB:
-                        input->keyPressed(Key::Tab);
+                        input->keyPressed((e.key.keysym.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab);
                         break;
                     case SDLK_LEFT:
                         input->keyPressed(Key::Left);

@@ -9,6 +9,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 
 namespace qv {
@@ -20,6 +21,16 @@ std::map<const Scene*, EventSystem*>& registry() {
 }
 
 bool invertible(const Affine& m) { return std::abs(m.a * m.d - m.b * m.c) > 1e-12f; }
+
+constexpr Key kNavigationKeys[] = {Key::Tab, Key::BackTab, Key::Left, Key::Right, Key::Up, Key::Down};
+
+bool anyKey(const Input& input) {
+    for (Key k : kNavigationKeys)
+        if (input.keyDown(k)) return true;
+    return input.keyDown(Key::Return) || input.keyDown(Key::Space);
+}
+
+Vec2 centreOf(const Selectable& s) { return drawNodeOf(s.object()).toCanvas.apply({0, 0}); }
 }  // namespace
 
 EventSystem& EventSystem::install(Scene& scene) {
@@ -105,7 +116,7 @@ void EventSystem::process(Input& input) {
     // dragged or typed, and the walk over every drawn element is skipped. The hover answer is
     // kept from the last walk; it is refreshed whenever the pointer moves or goes down.
     const bool idle = !input.pointerDown() && !input.pointerUp() && !input.pointerHeld() && !pressed_ && !focused_ &&
-                      input.textEdits().empty() && input.textEvents().empty() &&
+                      !keyFocusShown_ && !anyKey(input) && input.textEdits().empty() && input.textEvents().empty() &&
                       input.pointerPosition() == lastPointer_ && walked_;
     if (idle) return;
     lastPointer_ = input.pointerPosition();
@@ -127,6 +138,7 @@ void EventSystem::process(Input& input) {
     pointerOverUi_ = under != nullptr;
 
     if (input.pointerDown()) {
+        keyFocusShown_ = false;  // the pointer is in use: no ring
         Selectable* s = controlOf(under);
         TextField* field = dynamic_cast<TextField*>(s);
         setFocus(field);
@@ -153,6 +165,130 @@ void EventSystem::process(Input& input) {
         if (Object* o = scene_.find(e.objectName))
             if (auto* field = o->get<TextField>()) field->setText(e.text);
     }
+    navigate(input, targets);
+}
+
+std::vector<Selectable*> EventSystem::focusableAmong(const std::vector<Target>& targets) const {
+    struct Found {
+        Selectable* s;
+        Vec2 at;
+    };
+    std::vector<Found> found;
+    for (const Target& t : targets) {
+        auto* s = dynamic_cast<Selectable*>(t.graphic);
+        if (!s || t.node.alpha < 0.01f || !invertible(t.node.toCanvas) || !s->isInteractable()) continue;
+        const Vec2 at = t.node.toCanvas.apply({0, 0});
+        if (controlOf(hit(targets, at)) == s) found.push_back({s, at});
+    }
+    // Reading order: rows from the top (a row holds the controls within 40 units of its first),
+    // each row from the left.
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.at.y > b.at.y; });
+    std::vector<Selectable*> out;
+    for (size_t row = 0; row < found.size();) {
+        size_t end = row + 1;
+        while (end < found.size() && found[row].at.y - found[end].at.y < 40) ++end;
+        std::stable_sort(found.begin() + static_cast<long>(row), found.begin() + static_cast<long>(end),
+                         [](const Found& a, const Found& b) { return a.at.x < b.at.x; });
+        for (size_t i = row; i < end; ++i) out.push_back(found[i].s);
+        row = end;
+    }
+    return out;
+}
+
+std::vector<Selectable*> EventSystem::focusable() const {
+    std::vector<Target> targets;
+    collect(targets);
+    return focusableAmong(targets);
+}
+
+void EventSystem::setKeyFocus(Selectable* s) {
+    keyFocus_ = s;
+    keyFocusShown_ = s != nullptr;
+    // A text field takes the typing while it has the focus.
+    auto* field = dynamic_cast<TextField*>(s);
+    if (field || focused_) setFocus(field);
+}
+
+void EventSystem::navigate(const Input& input, const std::vector<Target>& targets) {
+    const bool taken = tabTaken && tabTaken();
+    // Where Tab belongs to something else, typing does too: the ring goes (Enter and Space are
+    // the typing's again) until an arrow brings it back, and it is not shown on arrival.
+    if (taken && (!tabWasTaken_ || !input.typedText().empty())) keyFocusShown_ = false;
+    tabWasTaken_ = taken;
+    const bool tabFree = !taken;
+    const bool tab = tabFree && input.keyDown(Key::Tab);
+    const bool backTab = tabFree && input.keyDown(Key::BackTab);
+    const bool left = input.keyDown(Key::Left), right = input.keyDown(Key::Right);
+    const bool up = input.keyDown(Key::Up), down = input.keyDown(Key::Down);
+    const bool moves = tab || backTab || left || right || up || down;
+    // Until a key shows the focus, Enter and Space keep whatever else they do.
+    if (!keyFocusShown_ && !moves) return;
+
+    // The focus stays while it can still be pressed where it stands.
+    const bool valid = keyFocus_ && keyFocus_->isInteractable() && [&] {
+        const Vec2 at = centreOf(*keyFocus_);
+        return controlOf(hit(targets, at)) == keyFocus_;
+    }();
+    if (!valid) {
+        const std::vector<Selectable*> list = focusableAmong(targets);
+        if (list.empty()) {
+            keyFocus_ = nullptr;
+            if (focused_) setFocus(nullptr);
+            return;
+        }
+        // The key that brings the focus back does not also move it.
+        Selectable* first = list.front();
+        for (Selectable* s : list)
+            if (s->focusFirst) {
+                first = s;
+                break;
+            }
+        setKeyFocus(backTab ? list.back() : first);
+        return;
+    }
+    // A key that brings the ring back shows it where the focus is.
+    if (!keyFocusShown_) {
+        keyFocusShown_ = true;
+        return;
+    }
+    if (!moves) {
+        if ((input.keyDown(Key::Return) || input.keyDown(Key::Space)) && !dynamic_cast<TextField*>(keyFocus_))
+            keyFocus_->handleClick();
+        return;
+    }
+    auto* field = dynamic_cast<TextField*>(keyFocus_);
+    if (field && (left || right) && !tab && !backTab) return;  // the caret's keys
+    if (auto* slider = dynamic_cast<Slider*>(keyFocus_); slider && (left || right) && !tab && !backTab) {
+        const float step = (slider->maxValue - slider->minValue) / 10.f;
+        slider->setValue(slider->value() + (right ? step : -step));
+        return;
+    }
+    const std::vector<Selectable*> list = focusableAmong(targets);
+    const auto at = std::find(list.begin(), list.end(), keyFocus_);
+    if (at == list.end()) return;
+    const size_t i = static_cast<size_t>(at - list.begin());
+    if (tab || backTab) {
+        setKeyFocus(list[(i + (tab ? 1 : list.size() - 1)) % list.size()]);
+        return;
+    }
+    // The nearest control in the arrow's direction, a step across counting twice a step along.
+    const Vec2 dir = left ? Vec2{-1, 0} : right ? Vec2{1, 0} : up ? Vec2{0, 1} : Vec2{0, -1};
+    const Vec2 from = centreOf(*keyFocus_);
+    Selectable* best = nullptr;
+    float bestScore = 0;
+    for (Selectable* s : list) {
+        if (s == keyFocus_) continue;
+        const Vec2 d = centreOf(*s) - from;
+        const float along = d.x * dir.x + d.y * dir.y;
+        const float across = std::abs(d.x * dir.y - d.y * dir.x);
+        if (along < 1) continue;
+        const float score = along + 2 * across;
+        if (!best || score < bestScore) {
+            best = s;
+            bestScore = score;
+        }
+    }
+    if (best) setKeyFocus(best);
 }
 
 std::optional<Vec2> pressByName(const Scene& scene, std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,25 @@ public:
     bool pointerOverUi() const { return pointerOverUi_; }
 
     Selectable* pressed() const { return pressed_; }
+
+    // --- keyboard focus -------------------------------------------------------------------------
+    // Tab and Shift+Tab move the focus through the controls that can be pressed now in reading
+    // order (wrapping), the arrow keys to the nearest one in their direction (Left and Right
+    // move a focused slider instead), Enter and Space press the focused control. The first of
+    // these keys shows the focus; a pointer press hides it. A focus that can no longer be
+    // pressed (a popup came over it) moves to the first control that can.
+
+    /// The controls that can be pressed now, in reading order (top to bottom, rows left to
+    /// right): enabled, interactable, and the control a press at their own centre would reach.
+    std::vector<Selectable*> focusable() const;
+    Selectable* keyFocus() const { return keyFocus_; }
+    /// The focus while it is shown (null otherwise): what the focus ring rings.
+    Selectable* shownKeyFocus() const { return keyFocusShown_ ? keyFocus_ : nullptr; }
+    /// Moves the focus there and shows it.
+    void setKeyFocus(Selectable* s);
+    /// Asked when Tab goes down: true while Tab belongs to something else (keyboard play in a
+    /// level cycles the matching balls with it).
+    std::function<bool()> tabTaken;
     TextField* focused() const { return focused_; }
     void setFocus(TextField* field);
 
@@ -60,11 +80,17 @@ private:
     void collect(std::vector<Target>& out) const;
     const Target* hit(const std::vector<Target>& targets, Vec2 canvasPos) const;
     Selectable* controlOf(const Target* t) const;
+    std::vector<Selectable*> focusableAmong(const std::vector<Target>& targets) const;
+    /// The keyboard's part of a frame; true when it pressed a control.
+    void navigate(const Input& input, const std::vector<Target>& targets);
     static Vec2 toLocal(const Selectable& s, Vec2 canvasPos);
 
     Scene& scene_;
     Selectable* pressed_ = nullptr;
     TextField* focused_ = nullptr;
+    Selectable* keyFocus_ = nullptr;
+    bool keyFocusShown_ = false;
+    bool tabWasTaken_ = false;
     bool pointerOverUi_ = false;
     Vec2 lastPointer_{};
     bool walked_ = false;

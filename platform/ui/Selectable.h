@@ -16,6 +16,9 @@ public:
     Selectable() { raycastTarget = true; }
 
     bool interactable = true;
+    /// The keyboard focus comes here first, when it comes to a screen that shows this control
+    /// (the map's next level, a popup's main button).
+    bool focusFirst = false;
     /// The graphic tinted by the state; when unset, the first other graphic on the object (a
     /// button's Image), else the control itself.
     Graphic* targetGraphic = nullptr;

@@ -170,5 +170,28 @@ TEST_F(KeyPlayTest, TabMovesTheLastPickToAnEqualBallAndGreekTypingMatchesAccents
     EXPECT_EQ(ball("όμ"), nullptr);
 }
 
+TEST_F(KeyPlayTest, TabGoesRoundTheBallsAPartlyTypedPieceCouldBecome) {
+    useWords(120, {"abcdefghi", "abxyzwvut"});
+    start(120);
+    settle();
+    type("a");
+    const std::vector<BubbleItem*> ringed = bMS->typedMatches();
+    ASSERT_EQ(ringed.size(), 2u);  // "abc" and "abx"
+    EXPECT_TRUE(selection().empty());
+    for (size_t round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        input.keyPressed(Key::Tab);
+        frames(1);
+        // Each Tab picks the next ringed ball in place of the one before, round again; the
+        // rings stay on the balls it goes round.
+        ASSERT_EQ(bMS->selectedBubbles.size(), 1u);
+        EXPECT_EQ(bMS->selectedBubbles[0], ringed[round % 2]);
+        EXPECT_EQ(bMS->typedMatches(), ringed);
+    }
+    // Typing goes on from the pick.
+    type("yzw");
+    EXPECT_EQ(selection(), (std::vector<std::string>{ringed[0]->txt->text, "yzw"}));
+}
+
 }  // namespace
 }  // namespace qv::test
