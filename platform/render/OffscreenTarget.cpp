@@ -67,4 +67,24 @@ bool OffscreenTarget::savePng(const std::string& path, std::string* error) const
     return true;
 }
 
+bool OffscreenTarget::savePng(const std::string& path, int x, int y, int w, int h, std::string* error) const {
+    if (!surface_) {
+        if (error) *error = error_;
+        return false;
+    }
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!part) {
+        if (error) *error = std::string("SDL_CreateRGBSurfaceWithFormat: ") + SDL_GetError();
+        return false;
+    }
+    // A plain copy, the alpha channel included.
+    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+    SDL_Rect from{x, y, w, h};
+    SDL_BlitSurface(surface_, &from, part, nullptr);
+    const bool ok = IMG_SavePNG(part, path.c_str()) == 0;
+    if (!ok && error) *error = std::string("cannot write ") + path + ": " + IMG_GetError();
+    SDL_FreeSurface(part);
+    return ok;
+}
+
 }  // namespace qv

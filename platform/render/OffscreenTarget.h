@@ -35,6 +35,8 @@ public:
     /// Colour of one pixel (x right, y down from the top-left corner).
     Color pixel(int x, int y) const;
     bool savePng(const std::string& path, std::string* error = nullptr) const;
+    /// Only the rectangle of w x h pixels whose top-left corner is (x, y).
+    bool savePng(const std::string& path, int x, int y, int w, int h, std::string* error = nullptr) const;
     /// The picture as RGBA bytes (R first), rows pitch() bytes apart; null when not ok().
     const unsigned char* pixels() const;
     int pitch() const;

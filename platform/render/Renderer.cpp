@@ -59,7 +59,7 @@ void Renderer::render(const Scene& scene, SdlPainter& painter, int width, int he
     const SDL_Rect canvas{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
                           static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, byte(clearColor.r), byte(clearColor.g), byte(clearColor.b), 255);
+    SDL_SetRenderDrawColor(r, byte(clearColor.r), byte(clearColor.g), byte(clearColor.b), transparentCanvas ? 0 : 255);
     SDL_RenderFillRect(r, &canvas);
     SDL_RenderSetClipRect(r, &canvas);
 

@@ -16,6 +16,9 @@ class Renderer {
 public:
     /// Fills the canvas before anything is drawn.
     Color clearColor = Color::rgb(24, 28, 48);
+    /// The canvas starts transparent (clearColor with alpha 0) instead of opaque: for pictures
+    /// with a shape of their own, such as the desktop icons.
+    bool transparentCanvas = false;
     /// Fills the bars around the letterboxed canvas.
     Color barColor{0, 0, 0, 1};
 
