@@ -114,7 +114,7 @@ void PopupControls::TrigFeedback() { Open({"Feedback"}); }
 void PopupControls::TriggerWOF() { Open({.trigger = "WOF", .click = Opening::Click::None}); }
 void PopupControls::TriggerVictory() { Open({.trigger = "Victory", .click = Opening::Click::None}); }
 void PopupControls::TriggerLoss() { Open({.trigger = "Loss", .click = Opening::Click::None}); }
-void PopupControls::TriggerOneShotPP() { Open({.trigger = "OneShotPP", .skipWhilePending = false}); }
+void PopupControls::TriggerOneShotPP() { Open({"OneShotPP"}); }
 void PopupControls::TriggerTransition() {
     Open({.trigger = "Transition",
           .skipWhilePending = false,

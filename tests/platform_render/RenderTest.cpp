@@ -268,8 +268,10 @@ TEST(TextLayoutTest, WrapsAtSpacesWithinTheWidthAndBreaksLongWords) {
     EXPECT_EQ(TextLayout::breakLines(fonts, "no wrap here at all", 40, false, 50, false).size(), 1u);
 }
 
-// The look of the interface parts, for a person to check: written to the build dir as demo.png.
-TEST(DemoScene, WritesDemoPng) {
+// The interface parts together, drawn at full size: what lands at known pixels (the backdrop, the
+// panel and its border, a ball of the world camera, the coin, the header's ink), and the picture
+// written to the build dir as demo.png for a person to look at.
+TEST(DemoScene, DrawsEachPartWhereItBelongs) {
     FontSource fonts;
     ASSERT_TRUE(fonts.ok());
     Context ctx;
@@ -368,10 +370,40 @@ TEST(DemoScene, WritesDemoPng) {
     // Layout runs in the animation phase of a frame.
     scene.frame(1 / 60.f);
 
+    OffscreenTarget target(1080, 1920, &fonts);
+    ASSERT_TRUE(target.ok()) << target.error();
+    target.render(scene);
+    // Pixels, y down from the top-left corner; one pixel per canvas unit, 192 per world unit.
+    const struct {
+        const char* what;
+        int x, y;
+        Color expected;
+        float tolerance;
+    } spots[] = {
+        {"the backdrop's top, near its first colour", 20, 20, Color::rgb(40, 60, 140), 0.06f},
+        {"the backdrop's bottom, near its second colour", 20, 1900, Color::rgb(16, 18, 40), 0.06f},
+        {"the panel's face beside the list", 130, 660, Color::rgb(250, 246, 236), 0.02f},
+        {"the panel's border", 113, 660, Color::rgb(230, 150, 40), 0.04f},
+        {"the first ball's face, left of its label", 113, 1459, Color::rgb(240, 90, 90), 0.03f},
+        {"between the balls, the backdrop", 194 + 115, 1459 - 130, Color::rgb(16, 18, 40), 0.12f},
+        {"the coin", 755, 100, Color::rgb(255, 200, 40), 0.03f},
+    };
+    for (const auto& s : spots)
+        EXPECT_TRUE(near(target.pixel(s.x, s.y), s.expected, s.tolerance))
+            << s.what << " at " << s.x << "," << s.y << ": " << describe(target.pixel(s.x, s.y));
+    // The header's letters: pixels of its ink within its line of the list, and none beside it.
+    const auto inkIn = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += near(target.pixel(x, y), Color::rgb(230, 120, 30), 0.08f);
+        return n;
+    };
+    EXPECT_GT(inkIn(160, 920, 240, 350), 500);
+    EXPECT_EQ(inkIn(120, 150, 240, 350), 0);
+
     const fs::path png = fs::path(QV_BINARY_DIR) / "demo.png";
     std::string error;
-    ASSERT_TRUE(savePng(scene, png.string(), 1080, 1920, &error)) << error;
-    EXPECT_TRUE(fs::exists(png));
+    ASSERT_TRUE(target.savePng(png.string(), &error)) << error;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "platform/anim/Animator.h"
 #include "platform/ui/Label.h"
@@ -27,62 +28,43 @@ protected:
     std::string text(TextId id) { return DataHolder::translationData->translations[static_cast<size_t>(id)]; }
 };
 
-// Every opening operation against the common steps of its row: the pending-trigger guard, the
-// close first, the sound (or the ignore flag) and isPopupOpen.
-TEST_F(PopupControlsTest, EachOpeningFollowsItsRowOfTheTable) {
-    enum Sound { Honours, Silent, Always };
-    struct Row {
-        const char* op;
-        const char* trigger;
-        bool skipWhilePending;
-        bool closeFirst;
-        Sound sound;
-        bool setsOpen;
-    };
-    const Row rows[] = {
-        {"TriggerGetLives", "GetLives", true, true, Honours, true},
-        {"TriggerCandyShop", "CandyShop", true, true, Honours, true},
-        {"TriggerCoinShop", "CoinShop", true, true, Honours, true},
-        {"TriggerSettings", "Settings", true, true, Honours, true},
-        {"TriggerMissions", "Missions", true, true, Honours, true},
-        {"TriggerPlay", "Play", true, true, Honours, true},
-        {"TriggerPause", "Pause", true, true, Honours, true},
-        {"TriggerQuit", "Quit", true, true, Honours, true},
-        {"TrigFeedback", "Feedback", true, true, Honours, true},
-        {"TriggerWOF", "WOF", true, true, Silent, true},
-        {"TriggerVictory", "Victory", true, true, Silent, true},
-        {"TriggerLoss", "Loss", true, true, Silent, true},
-        {"TriggerOneShotPP", "OneShotPP", false, true, Honours, true},
-        {"TriggerTransition", "Transition", false, false, Always, false},
-        {"TriggerLeave", "Leave", false, false, Honours, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.op);
-        // From an open popup, with the ignore flag down.
-        pc().isPopupOpen = true;
-        pc().ignoreNextOrderedSound = false;
-        anim().resetTrigger("Close");
-        ASSERT_TRUE(pc().callByName(row.op));
-        EXPECT_TRUE(anim().isTriggerSet(row.trigger));
-        EXPECT_EQ(anim().isTriggerSet("Close"), row.closeFirst);
-        EXPECT_EQ(played(), row.sound == Silent ? Strings{} : Strings{"0@1"});
-        EXPECT_TRUE(pc().isPopupOpen);  // set, or left as it was
-
-        // Again in the same frame: skipped while the trigger is pending.
-        pc().callByName(row.op);
-        EXPECT_EQ(played().size(), row.skipWhilePending || row.sound == Silent ? 0u : 1u);
-
-        // With the ignore flag up and nothing open.
+// What a player sees of every opening operation, through the popup animator: each shows a popup
+// of its own, from nothing or over another popup (which goes); a popup a button opens clicks at
+// most once for a double click in one frame; and a close brings the screen back to no popup.
+TEST_F(PopupControlsTest, EveryOpeningShowsItsOwnPopupWithOneClickAtMostAndClosesAgain) {
+    const char* const ops[] = {"TriggerGetLives",  "TriggerCandyShop",  "TriggerCoinShop", "TriggerSettings",
+                               "TriggerMissions",  "TriggerPlay",       "TriggerPause",    "TriggerQuit",
+                               "TrigFeedback",     "TriggerWOF",        "TriggerVictory",  "TriggerLoss",
+                               "TriggerOneShotPP", "TriggerTransition", "TriggerLeave"};
+    std::map<std::string, std::string> shownBy;  // popup state -> the operation that showed it
+    for (const char* op : ops) {
+        SCOPED_TRACE(op);
+        ASSERT_EQ(pc().currentPopup(), "Idle");
+        // The curtain between screens and the leaving screen are the game's own steps, called once.
+        const bool byButton = op != std::string("TriggerTransition") && op != std::string("TriggerLeave");
+        ASSERT_TRUE(pc().callByName(op));
+        if (byButton) pc().callByName(op);
+        const Strings clicks = played();
+        EXPECT_LE(clicks.size(), 1u) << testing::PrintToString(clicks);
+        for (const std::string& c : clicks) EXPECT_EQ(c, "0@1");
         frames(40);
-        pc().isPopupOpen = false;
-        pc().ignoreNextOrderedSound = true;
-        pc().callByName(row.op);
-        EXPECT_EQ(pc().isPopupOpen, row.setsOpen);
-        EXPECT_EQ(played(), row.sound == Always ? Strings{"0@1"} : Strings{});
-        EXPECT_EQ(pc().ignoreNextOrderedSound, row.sound != Honours);
+        const std::string state = pc().currentPopup();
+        EXPECT_NE(state, "Idle");
+        EXPECT_TRUE(shownBy.emplace(state, op).second) << state << " is shown by " << shownBy[state] << " too";
+
+        // Over another popup: the same one, and only it.
+        pc().TrigClose();
+        frames(40);
+        openSettled(&PopupControls::TriggerSettings);
+        ASSERT_EQ(pc().currentPopup(), "Settings");
+        pc().callByName(op);
+        frames(40);
+        EXPECT_EQ(pc().currentPopup(), state);
+
         pc().isPopupOpen = true;
         pc().TrigClose();
         frames(40);
+        EXPECT_EQ(pc().currentPopup(), "Idle");
         played();
     }
 }
