@@ -43,16 +43,14 @@ std::string usageText() {
            "  --record FILE       write what the run shows to FILE (.webm VP9/VP8 or .mp4 H.264, with sound)\n"
            "  --record-scale F    picture size of the recording: the canvas times F (0.1 to 2, default 1)\n"
            "  --record-fps N      frame rate of the recording: 30 (default) or 60\n"
-           "  --trailer LEVEL     capture mode for promotional footage: a hand follows the pointer, space\n"
-           "                      starts LEVEL (1-based) as if every earlier level was won; runs on a\n"
-           "                      scratch data dir (or --data-dir), never on the player's saves\n"
+           "  --trailer LEVEL     footage capture: a hand at the pointer, space starts LEVEL; never the player's "
+           "saves\n"
            "  --trailer-lang L    with --trailer: force the language, EN or GR\n"
-           "  --deliver-reminders show the reminder that is due now, then exit (run by the\n"
-           "                      reminders' systemd user timer)\n"
+           "  --deliver-reminders show the reminder that is due now, then exit (the reminders' timer runs it)\n"
            "  --export-save FILE  write the whole save (records, preference keys, settings) to FILE, then exit\n"
            "  --import-save FILE  check FILE and make it the save (the current one kept as *.before-import)\n"
            "  --version           print the version\n"
-           "  --help              print this help\n";
+           "  --help, -h          print this help\n";
 }
 
 OptionsResult parseOptions(const std::vector<std::string>& args) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
 #include "app/Options.h"
 #include "app/Script.h"
 #include "support/StateFixture.h"
@@ -146,4 +152,42 @@ TEST(OptionsTest, NumbersAreDigitsOnlyAndFramesAreBounded) {
 }
 
 }  // namespace
+// --help: one line for each option, each accepted by the parser (with a value where the line
+// names one), and the same options as the README's table.
+TEST(OptionsTest, HelpListsEveryOptionOnceOnOneLineAsTheReadmeDoes) {
+    std::set<std::string> inHelp;
+    std::istringstream help(usageText());
+    std::string line;
+    std::getline(help, line);  // usage: ...
+    while (std::getline(help, line)) {
+        SCOPED_TRACE(line);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, std::regex(R"(  (--[a-z-]+)( [A-Z]+)?(, -h)? +\S.*)")))
+            << "not one option a line";
+        EXPECT_LE(line.size(), 110u);
+        EXPECT_TRUE(inHelp.insert(m[1]).second) << "listed twice";
+        std::vector<std::string> args{m[1]};
+        static const std::map<std::string, std::string> sample{
+            {"--now", "2026-12-23T10:00:00"}, {"--record-fps", "30"}, {"--trailer-lang", "EN"}};
+        if (m[2].matched) args.push_back(sample.count(m[1]) ? sample.at(m[1]) : "1");
+        if (m[1] == "--trailer-lang") args.insert(args.begin(), {"--trailer", "1"});
+        EXPECT_EQ(parseOptions(args).error, "") << "the parser refuses it";
+    }
+    EXPECT_NE(parseOptions({"--no-such-option"}).error, "");
+
+    std::set<std::string> inReadme;
+    std::ifstream readme(QV_SOURCE_DIR "/README.md");
+    bool table = false;
+    while (std::getline(readme, line)) {
+        if (line == "| option | meaning |") table = true;
+        if (!table) continue;
+        if (line.empty()) break;
+        const std::string first = line.substr(0, line.find(" | ", 2));
+        static const std::regex option("`(--[a-z-]+)");
+        for (std::sregex_iterator it(first.begin(), first.end(), option), end; it != end; ++it)
+            inReadme.insert((*it)[1]);
+    }
+    EXPECT_EQ(inReadme, inHelp);
+}
+
 }  // namespace qv
