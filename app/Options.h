@@ -11,7 +11,7 @@ namespace qv {
 /// The longest run a command line or script may ask for: 10 million frames (46 hours at 60 fps).
 inline constexpr long long kMaxFrames = 10'000'000;
 
-/// The program's command line. Kept stable: outside scripts and later features rely on it.
+/// The program's command line. Kept stable: outside scripts rely on it.
 struct Options {
     std::string dataDir;   // empty: the XDG data dir
     std::string cacheDir;  // empty: beside the data dir

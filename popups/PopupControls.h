@@ -16,7 +16,6 @@ class Wiring;
 class Animator;
 class Label;
 class LayoutPanel;
-class AudioManagerPersistant;
 class AdManager;
 class LoadingEffect;
 class InternetCheck;
@@ -46,8 +45,6 @@ public:
     bool isPopupOpen = false;
     /// Names of opening operations to run when the current popup closes.
     std::stack<std::string> orderedMethods;
-    /// Kept for the scene; every sound goes through DataHolder::aMPS.
-    AudioManagerPersistant* aMPS = nullptr;
     /// The next popup that honours it opens silently, and clears it.
     bool ignoreNextOrderedSound = false;
     /// When set, the next Reset only clears it.
