@@ -21,9 +21,7 @@ void GameManager_PrePreMenu::OnStart() {
     scene().context().screen.targetFrameRate = 60;
 }
 
-void GameManager_PrePreMenu::OnUpdate(float) {
-    if (lerpable) lerpable->CustomUpdate();
-}
+void GameManager_PrePreMenu::OnUpdate(float) { lerpable->CustomUpdate(); }
 
 void GameManager_PrePreMenu::DelayedStart() { startRoutine(LoadYourAsyncScene()); }
 

@@ -57,9 +57,7 @@ int AbilityEffects::RandomIndex(int count) {
 // --- greying out ------------------------------------------------------------------------------------
 
 void AbilityEffects::GreyOut(int k) {
-    if (!bMS) return;
     Animator* button = bMS->abilAnim[static_cast<size_t>(k)];
-    if (!button) return;
     if (auto* group = button->object().get<AlphaGroup>()) {
         group->interactable = false;
         group->alpha = kGreyAlpha;
@@ -67,9 +65,8 @@ void AbilityEffects::GreyOut(int k) {
 }
 
 bool AbilityEffects::greyedOut(int k) const {
-    if (!bMS || k < 0 || k > 2) return false;
-    const Animator* button = bMS->abilAnim[static_cast<size_t>(k)];
-    const AlphaGroup* group = button ? button->object().get<AlphaGroup>() : nullptr;
+    if (k < 0 || k > 2) return false;
+    const AlphaGroup* group = bMS->abilAnim[static_cast<size_t>(k)]->object().get<AlphaGroup>();
     return group && !group->interactable;
 }
 
@@ -88,7 +85,7 @@ void AbilityEffects::CheckIfAbilCClickable() {
 bool AbilityEffects::canJoin() const {
     // Before the balls are in (the button's entry comes first), a word of two or more pieces
     // will have its balls.
-    if (bMS && !bMS->isPlaying) {
+    if (!bMS->isPlaying) {
         for (size_t w = 0; w < splitWordsMultiArr.size(); ++w)
             if (!(w < wordsCompleted.size() && wordsCompleted[w]) && splitWordsMultiArr[w].size() >= 2) return true;
         return false;
@@ -101,7 +98,7 @@ bool AbilityEffects::canJoin() const {
 // --- using a help -----------------------------------------------------------------------------------
 
 void AbilityEffects::SelecteAbility(int index) {
-    if (!bMS || !bMS->isPlaying || index < 0 || index > 2) return;
+    if (!bMS->isPlaying || index < 0 || index > 2) return;
     SeriaDataLight& light = DataHolder::DataLight();
     const auto& seen = light.tutorialsSeen;
     // During B's tutorial only B, and during C's only C; A's comes before the others unlock.
@@ -119,7 +116,7 @@ void AbilityEffects::SelecteAbility(int index) {
         return;
     }
     charges -= 1;
-    if (bMS->tDS) bMS->tDS->UpdateEffects();
+    bMS->tDS->UpdateEffects();
     switch (index) {
         case 0:
             AbilATrigger();
@@ -170,7 +167,6 @@ void AbilityEffects::UserRevealedWord(int index, bool userCompetedWord) {
 // --- the balls --------------------------------------------------------------------------------------
 
 BubbleItem* AbilityEffects::GetBubbleItemWithText(const std::string& spltwrd, const BubbleItem* skip) const {
-    if (!bMS) return nullptr;
     const std::string want = text::toLower(spltwrd);
     for (BubbleItem* b : bMS->bIS)
         if (b != skip && inPlay(b) && b->magnetizedA == -1 && b->txt && text::toLower(b->txt->text) == want) return b;
@@ -206,7 +202,6 @@ BubbleItem* AbilityEffects::CreateNewBall(const std::string& targetTxt, bool cap
         if (!child->activeSelf())
             if ((item = child->get<BubbleItem>())) break;
     if (!item) {
-        if (!bMS->bubbleTemplate || !bMS->physics) return nullptr;
         item = &BubblePrefab::Instantiate(*bMS->bubbleTemplate, *anchor, *bMS->physics);
     }
     Object& ball = item->object();
@@ -384,8 +379,8 @@ void AbilityEffects::AbilCTrigger() {
     if (capitalized) str0 = capitalizeFirst(str0);
     const std::string joined = str0 + pieces[idx + 1];
 
-    if (bMS->psAbsorb[0]) PlaceEffect(bMS->psAbsorb[0], *first);
-    if (bMS->psAbsorb[1]) PlaceEffect(bMS->psAbsorb[1], *second);
+    PlaceEffect(bMS->psAbsorb[0], *first);
+    PlaceEffect(bMS->psAbsorb[1], *second);
 
     // The join is pinned when either ball was pinned to this word.
     const bool pinned = first->magnetizedA == target || second->magnetizedA == target;

@@ -24,9 +24,7 @@ BubbleItem::BubbleItem() {
 
 void BubbleItem::setScale(Vec3 s) { object().localScale = s; }
 
-void BubbleItem::setHighlight(Color c) {
-    if (selectedBall) selectedBall->color = c;
-}
+void BubbleItem::setHighlight(Color c) { selectedBall->color = c; }
 
 void BubbleItem::CustomUpdate(float dt) {
     if (!object().activeInHierarchy()) return;
@@ -106,7 +104,7 @@ void BubbleItem::Reset() {
     setHighlight(DataHolder::transparent);
     extraZoomed = false;
     selfFade = false;
-    if (rd) rd->setKinematic(false);
+    rd->setKinematic(false);
     if (auto* circle = object().get<CircleCollider2D>()) circle->enabled = true;
     ignoreMe = false;
 }

@@ -109,16 +109,16 @@ void BubbleManager::CustomStart() {
     tempWordCompletion = false;
 
     const std::string& subject = DataHolder::gameData->data[static_cast<size_t>(menuBubbleSelected)].subject;
-    if (titleTMP) titleTMP->text = subject;
-    if (titleBTMP) titleBTMP->text = subject;
+    titleTMP->text = subject;
+    titleBTMP->text = subject;
 
     timer = 0;
-    if (backspaceCG) backspaceCG->alpha = 0;
+    backspaceCG->alpha = 0;
     if (Animator* anim = gameAnim()) anim->setTrigger("Entry");
 
     fadeInIcon = false;
     fadeInIconPercent = 0;
-    if (iconBgRend) iconBgRend->color = transparent;
+    iconBgRend->color = transparent;
 
     for (Animator* button : abilAnim)
         if (button)
@@ -134,10 +134,10 @@ void BubbleManager::CustomStart() {
     DataHolder::DataLight().restoreLevel = level;
     for (Object* bound : colliders)
         if (bound) bound->setActive(true);
-    if (gMMS) gMMS->inMM = false;
+    gMMS->inMM = false;
 
     // The result of an earlier win leaves the play screen with it.
-    if (resultPanel) resultPanel->setActive(false);
+    resultPanel->setActive(false);
 
     if (DataHolder::DataLight().lives == 20) DataHolder::DataLight().livesTimeStamp = DataHolder::now().format();
     if (gMMS && gMMS->lMS) gMMS->lMS->UpdateLives();
@@ -157,7 +157,6 @@ void BubbleManager::SetupWords() {
     LevelWords::Picked picked = LevelWords::pickWords(subject, wordDifficulty, difficulty, randomOf(scene()));
     words = std::move(picked.words);
     splitWords = std::move(picked.splitWords);
-    if (!aES) return;
     aES->splitWordsMultiArr = std::move(picked.splitWordsMultiArr);
     aES->bISMultiArray.clear();
     for (const auto& pieces : aES->splitWordsMultiArr) aES->bISMultiArray.emplace_back(pieces.size(), nullptr);
@@ -169,12 +168,12 @@ void BubbleManager::AbilAEntry() { AbilEntry(0); }
 void BubbleManager::AbilBEntry() { AbilEntry(1); }
 void BubbleManager::AbilCEntry() {
     AbilEntry(2);
-    if (aES) aES->CheckIfAbilCClickable();
+    aES->CheckIfAbilCClickable();
 }
 
 void BubbleManager::InGameCandyShopActivation() {
     DataHolder::gamePaused = true;
-    if (PopupControls* pc = popups()) pc->TriggerCandyShop();
+    popups()->TriggerCandyShop();
 }
 
 void BubbleManager::AbilEntry(int index) {
@@ -195,7 +194,7 @@ void BubbleManager::DelayedStart() {
                                  vPS->twitterButtonAnim, vPS->genericShareButtonAnim})
             if (button && button->object().localScale.x > 0.1f) button->setTrigger("Exit");
     if (DataHolder::adMS && !DataHolder::DataHeavy().levelsAndStarsCompleted.empty()) DataHolder::adMS->ShowBanner();
-    if (pauseAnim) pauseAnim->setTrigger("Entry");
+    pauseAnim->setTrigger("Entry");
     DataHolder::force_ignore_actions = false;
     TutorialCheck();
 }
@@ -225,7 +224,6 @@ bool BubbleManager::AbilityTutorialReady(int index) const {
 }
 
 void BubbleManager::ShowTutorial() {
-    if (!tMS) return;
     const auto& seen = DataHolder::DataLight().tutorialsSeen;
     if (!seen[0]) {
         BubbleItem* ball = FindItemFromString(Text(TutorialManager::TEXT_PIECE1));
@@ -243,7 +241,6 @@ void BubbleManager::ShowTutorial() {
 }
 
 void BubbleManager::SetupBalls() {
-    if (!spawnPoint) return;
     cancelInvoke("DelayedBallDeActivation");
     DelayedBallDeActivation();
 
@@ -338,7 +335,6 @@ void BubbleManager::SetupBalls() {
 }
 
 void BubbleManager::DelayedBallDeActivation() {
-    if (!spawnPoint) return;
     for (Object* ball : spawnPoint->children()) ball->setActive(false);
 }
 
@@ -346,7 +342,7 @@ void BubbleManager::DelayedBallDeActivation() {
 
 void BubbleManager::CloseGamePage() {
     if (Animator* anim = gameAnim()) anim->setTrigger("Close");
-    if (pauseAnim) pauseAnim->setTrigger("Exit");
+    pauseAnim->setTrigger("Exit");
     const int won = wonLevels();
     for (size_t i = 0; i < abilAnim.size(); ++i)
         if (abilAnim[i] && won >= DataHolder::abunlockLvls[i] && abilAnim[i]->object().localScale.x > 0.1f)

@@ -30,12 +30,12 @@ void musicToMap() {
 
 }  // namespace
 
-PopupControls* BubbleManager::popups() const { return gMMS ? gMMS->pCS : nullptr; }
+PopupControls* BubbleManager::popups() const { return gMMS->pCS; }
 
 void BubbleManager::PauseGame() {
     if (!isPlaying) return;
     DataHolder::gamePaused = true;
-    if (PopupControls* pc = popups()) pc->TriggerPause();
+    popups()->TriggerPause();
 }
 
 void BubbleManager::QuitGame() {
@@ -54,7 +54,7 @@ void BubbleManager::LeaveTutorial() {
     DataHolder::tutorial_action = false;
     DataHolder::tutorial_ability_action = false;
     cancelInvoke("ShowTutorial");
-    if (tMS) tMS->ResetTutorial();
+    tMS->ResetTutorial();
 }
 
 bool BubbleManager::InterstitialGate(void (BubbleManager::*action)()) {
@@ -75,18 +75,16 @@ bool BubbleManager::InterstitialGate(void (BubbleManager::*action)()) {
 
 void BubbleManager::NoLivesSteps() {
     musicToMap();
-    if (PopupControls* pc = popups()) pc->TriggerGetLives();
-    if (gMMS) {
-        gMMS->RefreshPage();
-        if (gMMS->menuAnim) gMMS->menuAnim->setTrigger("Entry");
-        gMMS->CustomStart();
-    }
+    popups()->TriggerGetLives();
+    gMMS->RefreshPage();
+    gMMS->menuAnim->setTrigger("Entry");
+    gMMS->CustomStart();
 }
 
 void BubbleManager::ClosingSteps() {
     victoryUpdate = false;
-    if (resultPanel) resultPanel->setActive(false);  // the win's rays go with the panel
-    if (vPS) vPS->ShowAllTimeAndMoneyNOW();
+    resultPanel->setActive(false);  // the win's rays go with the panel
+    vPS->ShowAllTimeAndMoneyNOW();
     // With exactly one level won, the hint hand goes with the victory panel.
     if (wonLevels() == 1 && tMS) tMS->PreTutorialCompleted();
 }
@@ -113,7 +111,7 @@ void BubbleManager::NextLevel() {
         if (!isInvoking("DelayedStart")) {
             LevelUnavailable();
         } else {
-            if (PopupControls* pc = popups()) pc->TrigClose();
+            popups()->TrigClose();
             if (gMMS && gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
         }
     } else {
@@ -134,11 +132,9 @@ void BubbleManager::EndOfLevels() {
                                true, true, "");
         }
     }
-    if (gMMS) {
-        gMMS->RefreshPage();
-        if (gMMS->menuAnim) gMMS->menuAnim->setTrigger("Entry");
-        gMMS->CustomStart();
-    }
+    gMMS->RefreshPage();
+    gMMS->menuAnim->setTrigger("Entry");
+    gMMS->CustomStart();
     musicToMap();
     GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
 }
@@ -149,13 +145,11 @@ void BubbleManager::LevelUnavailable() {
     if (PopupControls* pc = popups())
         pc->TriggerGeneric(Text(TextId::LevelUnavailable), Text(TextId::LevelUnavailableBody), Sound::Click, false,
                            true, true, "");
-    if (gMMS) {
-        gMMS->RefreshPage();
-        if (gMMS->menuAnim) gMMS->menuAnim->setTrigger("Entry");
-        if (gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
-        gMMS->CustomStart();
-        gMMS->inMM = true;
-    }
+    gMMS->RefreshPage();
+    gMMS->menuAnim->setTrigger("Entry");
+    gMMS->lBHS->ChangeIndex(-1);
+    gMMS->CustomStart();
+    gMMS->inMM = true;
     musicToMap();
 }
 
@@ -180,22 +174,20 @@ void BubbleManager::MainMenu() {
     DataHolder::force_ignore_actions = true;
     musicToMap();
     PopupControls* pc = popups();
-    if (pc) pc->TrigClose();
-    if (gMMS) {
-        gMMS->RefreshPage();
-        if (gMMS->menuAnim) gMMS->menuAnim->setTrigger("Entry");
-        if (gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
-        gMMS->CustomStart();
-    }
+    pc->TrigClose();
+    gMMS->RefreshPage();
+    gMMS->menuAnim->setTrigger("Entry");
+    gMMS->lBHS->ChangeIndex(-1);
+    gMMS->CustomStart();
     // With exactly one level won and the victory panel up, the hint hand goes with the panel.
-    if (wonLevels() == 1 && victoryUpdate && tMS) tMS->PreTutorialCompleted();
+    if (wonLevels() == 1 && victoryUpdate) tMS->PreTutorialCompleted();
     victoryUpdate = false;
-    if (resultPanel) resultPanel->setActive(false);
-    if (vPS) vPS->ShowAllTimeAndMoneyNOW();
-    if (gMMS) gMMS->inMM = true;
+    resultPanel->setActive(false);
+    vPS->ShowAllTimeAndMoneyNOW();
+    gMMS->inMM = true;
 
     const SeriaDataLight& light = DataHolder::DataLight();
-    if (wonLevels() > DataHolder::RATING_LEVEL - 1 && !light.hasRatedGame && pc) {
+    if (wonLevels() > DataHolder::RATING_LEVEL - 1 && !light.hasRatedGame) {
         pc->genericYESButtonDelegate = [pc] { pc->ShowRating(); };
         pc->genericNOButtonDelegate = [pc] { pc->CancelGenericWithButtons(); };
         pc->ShowRating();

@@ -89,9 +89,9 @@ void BubbleManager::OnUpdate(float dt) {
         // Counter-clockwise is a positive turn about the screen axis; with reduced motion the
         // rays stand still.
         const float turn = PlayerSettings::current().reducedMotion ? 0.f : 10 * dt;
-        if (effectRadialLeft) effectRadialLeft->localEuler.z += turn;
-        if (effectsRadialRight) effectsRadialRight->localEuler.z -= turn;
-        if (vPS) vPS->CustomUpdate();
+        effectRadialLeft->localEuler.z += turn;
+        effectsRadialRight->localEuler.z -= turn;
+        vPS->CustomUpdate();
     }
 }
 
@@ -155,7 +155,7 @@ void BubbleManager::SelectBall(BubbleItem* b) {
     b->isHighlighted = 1;
     b->extraZoomed = true;
     if (wordDisplay && b->txt) wordDisplay->text += b->txt->text;
-    if (backspaceCG) backspaceCG->alpha = 1;
+    backspaceCG->alpha = 1;
     GameSounds::PlaySoundOneShotVol(Sound::SelectionTick, 0.4f);
     CheckWordCompletion();
 }
@@ -167,7 +167,7 @@ void BubbleManager::TakeBack(size_t from) {
         ball->isHighlighted = -1;
         if (ball->txt) letters += text::length16(ball->txt->text);
     }
-    if (wordDisplay) wordDisplay->text = dropLast16(wordDisplay->text, letters);
+    wordDisplay->text = dropLast16(wordDisplay->text, letters);
     selectedBubbles.erase(selectedBubbles.begin() + static_cast<std::ptrdiff_t>(from), selectedBubbles.end());
     GameSounds::PlaySoundOneShotVol(Sound::SelectionTick, 0.2f);
     if (selectedBubbles.empty() && backspaceCG) backspaceCG->alpha = 0;
@@ -199,7 +199,7 @@ bool BubbleManager::CheckWordCompletion() {
                 aES->bISMultiArray[static_cast<size_t>(a)][static_cast<size_t>(slot)] = nullptr;
         }
         words[i].clear();
-        if (aES) aES->UserRevealedWord(static_cast<int>(i), true);
+        aES->UserRevealedWord(static_cast<int>(i), true);
         ClearHighlights(true);
         CheckVictory();
         return true;
@@ -214,12 +214,12 @@ void BubbleManager::ClearHighlights(bool completedWord) {
         if (!completedWord) ball->isHighlighted = -1;
     }
     if (completedWord) {
-        if (wordDisplay) wordDisplay->color = wordCompletionColor;
+        wordDisplay->color = wordCompletionColor;
         tempWordCompletion = true;
     } else if (wordDisplay) {
         wordDisplay->text.clear();
     }
-    if (backspaceCG) backspaceCG->alpha = 0;
+    backspaceCG->alpha = 0;
 }
 
 void BubbleManager::CheckVictory() {

@@ -40,7 +40,7 @@ void BubbleManager::Victory() {
     isPlaying = false;
     DataHolder::forceAdCounter += 1;
     victoryUpdate = true;
-    if (PopupControls* pc = popups()) pc->TriggerVictory();
+    popups()->TriggerVictory();
     CloseGamePage();
 
     const int level = DataHolder::levelSelected;
@@ -51,10 +51,10 @@ void BubbleManager::Victory() {
     const int coins = coinsFor(seconds, first);
     lastResult = {level, stars, coins, seconds, timer, first};
 
-    if (vPS) vPS->Reset();
+    vPS->Reset();
     if (MissionManager* missions = gMMS ? gMMS->mmS : nullptr)
         missions->UpdateMissionVisuals(true, false, seconds, false, stars);
-    if (vPS) vPS->ActivatePanel(stars, seconds, coins);
+    vPS->ActivatePanel(stars, seconds, coins);
     ShowResult();
     GameSounds::PlaySoundOneShotVol(Sound::Fanfare, 0.3f);
 
@@ -68,16 +68,14 @@ void BubbleManager::Victory() {
         completed[static_cast<size_t>(level)] = stars;
     DataHolder::DataLight().restoreLevel = std::min(level + 1, 999);
     DataHolder::SaveProgress();
-    if (tDS) tDS->UpdateEffects();
+    tDS->UpdateEffects();
     if (DataHolder::adMS) DataHolder::adMS->HideBanner();
     fadeOutIcon = true;
     // After the first win the hint hand points the way on from the victory panel.
     if (completed.size() == 1 && tMS) tMS->PreTutorial(1);
 }
 
-void BubbleManager::ShowResult() {
-    if (resultPanel) resultPanel->setActive(true);
-}
+void BubbleManager::ShowResult() { resultPanel->setActive(true); }
 
 void BubbleManager::Loss() {
     if (!isPlaying) return;
@@ -85,7 +83,7 @@ void BubbleManager::Loss() {
     // A win still waiting for its 0.5 s (the last word spelled just before the quit) must not
     // land on the map afterwards: the level was lost.
     cancelInvoke("Victory");
-    if (PopupControls* pc = popups()) pc->TrigClose();
+    popups()->TrigClose();
     CloseGamePage();
     LeaveTutorial();
     if (MissionManager* missions = gMMS ? gMMS->mmS : nullptr)

@@ -24,10 +24,10 @@ void SpriteAutoSizer::Fit(int width, int height) {
     float r = width > 0 ? static_cast<float>(height) / static_cast<float>(width) - 1 : NAN;
     const float t = std::isnan(r) ? 0.15f : std::clamp(r, 0.15f, 1.f);
 
-    if (iconSprite) iconSprite->size.x = lerp(spriteWide, spriteTall, t);
-    if (leftCollider) leftCollider->localPosition.x = lerp(xLeftCollWide, xLeftCollTall, t);
-    if (rightCollider) rightCollider->localPosition.x = lerp(xRightCollWide, xRightCollTall, t);
-    if (bgCollider) bgCollider->size.y = lerp(yBgCollWide, yBgCollTall, t);
+    iconSprite->size.x = lerp(spriteWide, spriteTall, t);
+    leftCollider->localPosition.x = lerp(xLeftCollWide, xLeftCollTall, t);
+    rightCollider->localPosition.x = lerp(xRightCollWide, xRightCollTall, t);
+    bgCollider->size.y = lerp(yBgCollWide, yBgCollTall, t);
     if (spawnTemplateScale) {
         if (std::isnan(r)) r = 0;
         const float s = r < 0.9f ? wideScale : lerp(wideScale, thinScale, std::min(1.f, r));

@@ -43,7 +43,6 @@ bool TutorialManager::handShown() const { return handSprite && handSprite->objec
 Object* TutorialManager::handTarget() const { return handHolder ? handHolder->parent() : nullptr; }
 
 void TutorialManager::pointHand(Object& target, float x, float y) {
-    if (!handHolder) return;
     handHolder->setParent(target);
     handHolder->localPosition = {x, y, 0};
     handHolder->setAsLastSibling();
@@ -93,26 +92,26 @@ void TutorialManager::AttemptDisplayTutorial(Object* handParent) {
             id = abilityText(2);
         if (id == TextId::None) return;
         bringToFront(instructionPanel());
-        if (descr) descr->text = Text(id);
+        descr->text = Text(id);
         bringToFront(handParent);
         if (handParent) pointHand(*handParent);
         showHand();
-        if (dim) dim->setActive(true);
+        dim->setActive(true);
         DataHolder::tutorial_ability_action = true;
-        if (gameAnimator) gameAnimator->setTrigger("TutorialEntry");
+        gameAnimator->setTrigger("TutorialEntry");
         return;
     }
     switch (tutorialActions) {
         case 0:
-            if (descr) descr->text = Text(TEXT_STEP1) + Text(TEXT_PIECE1) + Text(TextId::TutorialPieceClose);
+            descr->text = Text(TEXT_STEP1) + Text(TEXT_PIECE1) + Text(TextId::TutorialPieceClose);
             bringToFront(handParent);
             bringToFront(instructionPanel());
             if (handParent) pointHand(*handParent);
             showHand();
-            if (dim) dim->setActive(false);
+            dim->setActive(false);
             DataHolder::tutorial_action = true;
             tutorialActions = 1;
-            if (gameAnimator) gameAnimator->setTrigger("TutorialEntry");
+            gameAnimator->setTrigger("TutorialEntry");
             break;
         case 1:
             if (descr)
@@ -121,14 +120,14 @@ void TutorialManager::AttemptDisplayTutorial(Object* handParent) {
             bringToFront(handParent);
             if (handParent) pointHand(*handParent);
             tutorialActions = 2;
-            if (gameAnimator) gameAnimator->setTrigger("TutorialThump");
+            gameAnimator->setTrigger("TutorialThump");
             break;
         case 2:
-            if (descr) descr->text = Text(TEXT_STEP3);
+            descr->text = Text(TEXT_STEP3);
             bringToFront(handParent);
             if (handParent) pointHand(*handParent);
             tutorialActions = 3;
-            if (gameAnimator) gameAnimator->setTrigger("TutorialThump");
+            gameAnimator->setTrigger("TutorialThump");
             break;
         default:
             TutorialCompleted();
@@ -137,8 +136,8 @@ void TutorialManager::AttemptDisplayTutorial(Object* handParent) {
 }
 
 void TutorialManager::TutorialCompleted() {
-    if (gameAnimator) gameAnimator->setTrigger("TutorialClose");
-    if (handSprite) handSprite->setTrigger("Exit");
+    gameAnimator->setTrigger("TutorialClose");
+    handSprite->setTrigger("Exit");
     invoke("DelayedHandDeActivation", 1.f);
     std::array<bool, 6>& seen = DataHolder::DataLight().tutorialsSeen;
     for (size_t i = 0; i < 4; ++i)
@@ -151,9 +150,7 @@ void TutorialManager::TutorialCompleted() {
     tutorialActions = 0;
 }
 
-void TutorialManager::DelayedHandDeActivation() {
-    if (handHolder) handHolder->setActive(false);
-}
+void TutorialManager::DelayedHandDeActivation() { handHolder->setActive(false); }
 
 void TutorialManager::PreTutorial(int index) {
     if (index < 0 || index > 1) return;
@@ -176,7 +173,7 @@ void TutorialManager::ResetTutorial() {
     if (gameAnimator && !gameAnimator->isInState("Hidden")) gameAnimator->setTrigger("TutorialClose");
     if (handSprite && handShown()) handSprite->setTrigger("Exit");
     cancelInvoke("DelayedHandDeActivation");
-    if (handHolder) handHolder->setActive(false);
+    handHolder->setActive(false);
 }
 
 bool TutorialManager::MarkTutorialsPast(SeriaDataLight& light, int wonLevels) {

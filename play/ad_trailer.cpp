@@ -49,11 +49,10 @@ void ad_trailer::InitializeGame(int level) {
     DataHolder::levelSelected = level;
     // Jumping in from the map takes the map away first, or the level would play under it.
     if (gMMS && gMMS->inMM && gMMS->menuAnim) gMMS->menuAnim->setTrigger("Close");
-    if (bMS) bMS->CustomStart();
+    bMS->CustomStart();
 }
 
 void ad_trailer::LangChange() {
-    if (!lMS) return;
     // SetItems reloads only on a change: setting the other language first forces a full reload.
     lMS->language = forceLanguageIndex == 0 ? LanguageManager::Language::GR : LanguageManager::Language::EN;
     lMS->SetItems(langString[static_cast<size_t>(forceLanguageIndex == 1 ? 1 : 0)]);

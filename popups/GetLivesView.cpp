@@ -15,8 +15,8 @@ void GetLivesView::OnUpdate(float) {
 
 void GetLivesView::Refresh() {
     const int lives = DataHolder::DataLight().lives;
-    if (countTMP) countTMP->text = std::to_string(lives);
-    if (statusTMP) statusTMP->text = lives <= 0 ? Text(TextId::OutOfLives) : "";
+    countTMP->text = std::to_string(lives);
+    statusTMP->text = lives <= 0 ? Text(TextId::OutOfLives) : "";
     const bool missing = lives < 20;
     if (countdownRow && countdownRow->activeSelf() != missing) countdownRow->setActive(missing);
     if (fullTMP && fullTMP->object().activeSelf() == missing) fullTMP->object().setActive(!missing);

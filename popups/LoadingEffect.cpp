@@ -26,7 +26,7 @@ void LoadingEffect::Activate(bool internetCheck, float delay) {
     if (internetCheck && AdAvailable()) return;
     if (delay > 0) {
         invoke("ActivateWithICandDelay", delay);
-        if (parentCg) parentCg->blocksRaycasts = true;  // input held now, nothing shown yet
+        parentCg->blocksRaycasts = true;  // input held now, nothing shown yet
         return;
     }
     StartShowing(internetCheck);
@@ -34,7 +34,7 @@ void LoadingEffect::Activate(bool internetCheck, float delay) {
 
 void LoadingEffect::ActivateWithICandDelay() {
     if (AdAvailable()) {
-        if (parentCg) parentCg->blocksRaycasts = false;
+        parentCg->blocksRaycasts = false;
         return;
     }
     StartShowing(true);
@@ -56,7 +56,7 @@ void LoadingEffect::StartShowing(bool poll) {
 }
 
 void LoadingEffect::DelayedActivation() {
-    if (anim) anim->setTrigger("Entry");
+    anim->setTrigger("Entry");
     inAction = true;
 }
 
@@ -72,7 +72,7 @@ void LoadingEffect::CheckInternet() {
 
 void LoadingEffect::DeActivate() {
     fadeIn = false;
-    if (anim) anim->resetTrigger("Entry");
+    anim->resetTrigger("Entry");
     cancelInvoke("DelayedActivation");
     if (inAction && anim && !anim->isTriggerSet("Exit")) anim->setTrigger("Exit");
     invoke("CompleteDeactivation", 1);
@@ -80,7 +80,7 @@ void LoadingEffect::DeActivate() {
 
 void LoadingEffect::CompleteDeactivation() {
     inAction = false;
-    if (bg) bg->alpha = 0;
+    bg->alpha = 0;
     if (parentCg) {
         parentCg->blocksRaycasts = false;
         parentCg->alpha = 0;
@@ -95,8 +95,8 @@ void LoadingEffect::CustomUpdate(float dt) {
             bg->alpha = std::max(0.f, bg->alpha - 3 * dt);
     }
     // Clockwise on screen: y is up, so the angle falls.
-    if (fatHandle) fatHandle->localEuler.z -= speed * dt;
-    if (thinHandle) thinHandle->localEuler.z -= speedThin * dt;
+    fatHandle->localEuler.z -= speed * dt;
+    thinHandle->localEuler.z -= speedThin * dt;
 }
 
 void LoadingEffect::checkWiring(Wiring& w) const {

@@ -147,8 +147,8 @@ void PopupControls::TriggerGeneric(const std::string& header, const std::string&
     else if (sound != Sound::None)
         GameSounds::PlaySoundOneShotVol(sound, 1);
     isPopupOpen = true;
-    if (genericHeaderTMP) genericHeaderTMP->text = header;
-    if (genericBodyTMP) genericBodyTMP->text = body;
+    genericHeaderTMP->text = header;
+    genericBodyTMP->text = body;
     if (genericButton) {
         bringIn(genericButtonAnim);
         SetButtonLabel(genericButtonAnim, genericButtonTxt);
@@ -157,7 +157,7 @@ void PopupControls::TriggerGeneric(const std::string& header, const std::string&
         genericBodyTMP->alignment = HAlign::Center;
         genericBodyTMP->verticalAlignment = centerAlign ? VAlign::Middle : VAlign::Top;
     }
-    if (xGenericGO) xGenericGO->setActive(showXButton);
+    xGenericGO->setActive(showXButton);
 }
 
 void PopupControls::ActionGeneric() {

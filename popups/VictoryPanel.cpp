@@ -44,8 +44,8 @@ void VictoryPanel::Reset() {
     coinsAlreadyAdded = 0;
     coins_timer = 0;
     missionsShown_ = false;
-    if (secondsTMP) secondsTMP->text = "";
-    if (coinsTMP) coinsTMP->text = "";
+    secondsTMP->text = "";
+    coinsTMP->text = "";
 }
 
 void VictoryPanel::ActivatePanel(int stars, int seconds, int coins) {
@@ -73,13 +73,9 @@ void VictoryPanel::SetStars(int stars) {
             g->tint = i < stars ? Color{1, 1, 1, 1} : Color{0, 0, 0, 0};
 }
 
-void VictoryPanel::ShowTime(int seconds) {
-    if (secondsTMP) secondsTMP->text = formatMinutesSeconds(seconds / 60, seconds % 60);
-}
+void VictoryPanel::ShowTime(int seconds) { secondsTMP->text = formatMinutesSeconds(seconds / 60, seconds % 60); }
 
-void VictoryPanel::ShowCoins(int coins) {
-    if (coinsTMP) coinsTMP->text = std::to_string(coins);
-}
+void VictoryPanel::ShowCoins(int coins) { coinsTMP->text = std::to_string(coins); }
 
 void VictoryPanel::CustomUpdate() {
     const float dt = scene().deltaTime();
@@ -142,7 +138,7 @@ void VictoryPanel::RetireButton(Animator* button) {
 
 void VictoryPanel::RewardDisplayButton() {
     if (DataHolder::rewardAdLoaded || DataHolder::customAdLoaded) ShowButton(adButtonAnim);
-    if (shareButtonAnim) shareButtonAnim->setTrigger("Entry");
+    shareButtonAnim->setTrigger("Entry");
     // The rewarded share comes in with the other reward buttons.
     ChooseSocialButtonToDisplay();
 }
@@ -193,7 +189,7 @@ void VictoryPanel::ShareNoReward() {
 }
 
 void VictoryPanel::SocialMissionCompletion() {
-    if (shareButtonAnim) shareButtonAnim->setTrigger("Exit");
+    shareButtonAnim->setTrigger("Exit");
     // A share without a reward counts only towards a share mission still to be paid.
     if (mMS && mMS->AutoClaim() && !DataHolder::DataLight().missionDClaimed) {
         mMS->CountShare();
@@ -220,7 +216,7 @@ void VictoryPanel::EarnedSocialReward() {
         if (b && b->object().localScale.x > 0.1f) RetireButton(b);
     StartCoinStage(SaveRanges::multiplyCoins(total, 4));
     coins_timer = 0;
-    if (mMS) mMS->CountShare();  // one share for the daily share mission
+    mMS->CountShare();  // one share for the daily share mission
     DataHolder::SaveLightData(false);
 }
 
@@ -234,7 +230,7 @@ void VictoryPanel::DisplayMissionCompletedOrdered() {
             if (flags[static_cast<size_t>(i)]) mission = i;
     }
     if (mission < 0) {
-        if (missionsCG) missionsCG->alpha = 0;
+        missionsCG->alpha = 0;
         // After the last mission of the win has been shown, the reward buttons come in.
         if (missionsShown_) {
             missionsShown_ = false;
@@ -244,7 +240,7 @@ void VictoryPanel::DisplayMissionCompletedOrdered() {
     }
     missionsShown_ = true;
     mMS->CompletedThisWin()[static_cast<size_t>(mission)] = false;
-    if (missionImage) missionImage->color = missionSprites[static_cast<size_t>(mission)];
+    missionImage->color = missionSprites[static_cast<size_t>(mission)];
     const std::string goal = std::to_string(mMS->CurrentGoal(mission));
     if (missionTMP) {
         switch (mission) {
@@ -262,7 +258,7 @@ void VictoryPanel::DisplayMissionCompletedOrdered() {
                 break;
         }
     }
-    if (missionsCG) missionsCG->alpha = 1;
+    missionsCG->alpha = 1;
     StartCoinStage(SaveRanges::addCoins(TargetTotal(), mMS->CurrentEarning(mission)));
     invoke("DelayedCoinTimerReset", 0.9f);
 }

@@ -30,7 +30,7 @@ AdManager::~AdManager() {
 
 void AdManager::OnCreate() {
     if (!pCS) pCS = object().get<PopupControls>();
-    if (pCS) pCS->adMS = this;
+    pCS->adMS = this;
     DataHolder::adMS = this;
     bind("LoadForcedAndRewardAds", [this] { LoadForcedAndRewardAds(); });
     bind("LoadBanner", [this] { LoadBanner(); });
@@ -211,7 +211,7 @@ void AdManager::Failed() {
         body = Text(TextId::AdFailedBodyOffline);
     }
     // onFailTarget stays set: closing this message reopens the popup the player asked from.
-    if (pCS) pCS->TriggerGeneric(Text(TextId::AdFailedHeader), body, Sound::Click, false, true, true, "");
+    pCS->TriggerGeneric(Text(TextId::AdFailedHeader), body, Sound::Click, false, true, true, "");
     myDelegate.clear();
     if (service && !service->isInitialized() && !isInitializing) Initialize();
     if (pCS && pCS->miniLDS) pCS->miniLDS->Activate(true, 0.5f);

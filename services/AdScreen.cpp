@@ -25,8 +25,8 @@ void AdScreen::OnStart() {
     // A fixed-step run shows the same pictures every time; a window keeps its own pace.
     player_->setWaitForPictures(!(scene().hasContext() && scene().context().realTime));
     if (scene().hasContext() && scene().context().audio) player_->setSoundOutput(scene().context().audio, kSoundSource);
-    if (videoLayer) videoLayer->setActive(active_);
-    if (bannerStrip) bannerStrip->setActive(bannerShown_);
+    videoLayer->setActive(active_);
+    bannerStrip->setActive(bannerShown_);
 }
 
 bool AdScreen::present(const AdCreative& creative, Callbacks callbacks) {
@@ -46,9 +46,9 @@ bool AdScreen::present(const AdCreative& creative, Callbacks callbacks) {
         if (SoundSource* sound = player_->soundSource()) AudioManagerPersistant::FollowSoundSetting(*sound);
         player_->play();
     });
-    if (videoLayer) videoLayer->setActive(true);
-    if (closeButton) closeButton->setActive(false);
-    if (countdown) countdown->text.clear();
+    videoLayer->setActive(true);
+    closeButton->setActive(false);
+    countdown->text.clear();
     return true;
 }
 
@@ -74,8 +74,8 @@ void AdScreen::OnUpdate(float dt) {
         Finish(End::Watched);
         return;
     }
-    if (closeButton) closeButton->setActive(MayLeave());
-    if (countdown) countdown->text = std::to_string(static_cast<int>(std::ceil(secondsLeft())));
+    closeButton->setActive(MayLeave());
+    countdown->text = std::to_string(static_cast<int>(std::ceil(secondsLeft())));
 }
 
 void AdScreen::CloseAd() {
@@ -86,7 +86,7 @@ void AdScreen::CloseAd() {
 void AdScreen::Finish(End end) {
     active_ = false;
     player_->stop();
-    if (videoLayer) videoLayer->setActive(false);
+    videoLayer->setActive(false);
     Callbacks cb = std::move(callbacks_);
     callbacks_ = {};
     if (cb.finished) cb.finished(end);
@@ -94,8 +94,8 @@ void AdScreen::Finish(End end) {
 
 void AdScreen::banner(bool visible, const std::string& text) {
     bannerShown_ = visible;
-    if (bannerLabel) bannerLabel->text = text;
-    if (bannerStrip) bannerStrip->setActive(visible);
+    bannerLabel->text = text;
+    bannerStrip->setActive(visible);
 }
 
 void AdScreen::checkWiring(Wiring& w) const {

@@ -25,8 +25,8 @@ void AudioManager::OnCreate() {
 
 void AudioManager::OnStart() {
     const SeriaDataLight& data = DataHolder::DataLight();
-    if (musicSlider) musicSlider->setValue(data.audioMusicVolume);
-    if (soundSlider) soundSlider->setValue(data.audioSoundsVolume);
+    musicSlider->setValue(data.audioMusicVolume);
+    soundSlider->setValue(data.audioSoundsVolume);
     if (notifToggle) {
         notifToggle->setIsOn(data.allowNotifications);
         notifToggle->onValueChanged.add([this](bool) { ToggleNotificationsValueChanged(*notifToggle); });
@@ -35,8 +35,8 @@ void AudioManager::OnStart() {
 }
 
 void AudioManager::BindControls(Button* musicMuteButton, Button* soundMuteButton) {
-    if (musicSlider) musicSlider->onValueChanged.add([this](float) { ToggleMusicVolume(); });
-    if (soundSlider) soundSlider->onValueChanged.add([this](float) { ToggleSoundVolume(); });
+    musicSlider->onValueChanged.add([this](float) { ToggleMusicVolume(); });
+    soundSlider->onValueChanged.add([this](float) { ToggleSoundVolume(); });
     if (musicMuteButton) musicMuteButton->onClick.add([this] { ToggleMusicVolumeButton(); });
     if (soundMuteButton) soundMuteButton->onClick.add([this] { ToggleSoundVolumeButton(); });
 }

@@ -60,7 +60,7 @@ void CustomAdManager::OnStart() {
     if (scene().hasContext() && scene().context().audio)
         player_->setSoundOutput(scene().context().audio, AdScreen::kSoundSource);
     if (scene().hasContext() && scene().context().engine) scene().context().engine->dontDestroyOnLoad(object());
-    if (screen) screen->setActive(false);
+    screen->setActive(false);
 
     SeriaDataLight& d = DataHolder::DataLight();
     const DateTime now = DataHolder::now();
@@ -151,7 +151,7 @@ void CustomAdManager::ShowCustomAd(bool) {
     if (SoundSource* sound = player_->soundSource()) AudioManagerPersistant::FollowSoundSetting(*sound);
     player_->play();
     playing_ = true;
-    if (screen) screen->setActive(true);
+    screen->setActive(true);
     if (ads && ads->customAdBg) {
         if (Image* bg = ads->customAdBg->get<Image>()) {
             if (static_cast<size_t>(randCustomAdDisplay) < zephBgColours.size())
@@ -178,7 +178,7 @@ void CustomAdManager::Leave() {
     if (ads && ads->pCS && ads->pCS->lDS) ads->pCS->lDS->DeActivate();
     if (ads) ads->CheckSetAudio(false);
     if (ads && ads->customAdBg) ads->customAdBg->setActive(false);
-    if (screen) screen->setActive(false);
+    screen->setActive(false);
     cancelInvoke("AllowCloseCustomAd");
     player_->stop();
     playing_ = false;

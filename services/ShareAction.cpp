@@ -21,9 +21,7 @@ constexpr TextId kPictureSaved = TextId::PictureSaved;
 
 }  // namespace
 
-void ShareAction::OnCreate() {
-    if (pCS) pCS->shareScript = this;
-}
+void ShareAction::OnCreate() { pCS->shareScript = this; }
 
 void ShareAction::OnUpdate(float dt) {
     if (toastLeft_ <= 0 || !toastCG) return;
@@ -118,8 +116,8 @@ void ShareAction::Share(const ShareRequest& request) {
 }
 
 void ShareAction::Toast(const std::string& message) {
-    if (toastTMP) toastTMP->text = message;
-    if (toastCG) toastCG->alpha = 1;
+    toastTMP->text = message;
+    toastCG->alpha = 1;
     toastLeft_ = toastSeconds;
 }
 

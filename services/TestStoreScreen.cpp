@@ -21,7 +21,6 @@ TestStore* TestStoreScreen::store() const {
 void TestStoreScreen::OnUpdate(float) {
     TestStore* s = store();
     const StoreProduct* asked = s ? s->awaitingConfirmation() : nullptr;
-    if (!root) return;
     if (!asked) {
         if (root->activeSelf()) root->setActive(false);
         return;
@@ -30,9 +29,9 @@ void TestStoreScreen::OnUpdate(float) {
     int pack = -1;
     for (size_t i = 0; i < Purchaser::kProducts.size(); ++i)
         if (asked->id == Purchaser::kProducts[i]) pack = static_cast<int>(i);
-    if (productTMP) productTMP->text = pack >= 0 ? Text(coinPackName(pack)) : asked->id;
-    if (amountTMP) amountTMP->text = pack >= 0 ? Text(coinPackSize(pack)) : "";
-    if (priceTMP) priceTMP->text = asked->localizedPriceString;
+    productTMP->text = pack >= 0 ? Text(coinPackName(pack)) : asked->id;
+    amountTMP->text = pack >= 0 ? Text(coinPackSize(pack)) : "";
+    priceTMP->text = asked->localizedPriceString;
 }
 
 void TestStoreScreen::ConfirmPurchase() {

@@ -49,7 +49,7 @@ void buildTutorials(MainSceneParts& parts) {
     tm.bMS = bMS;
     bMS->tMS = &tm;
     // A help's use ends the tutorial that asked for it.
-    if (bMS->aES) bMS->aES->tutorialCompleted = [&tm] { tm.TutorialCompleted(); };
+    bMS->aES->tutorialCompleted = [&tm] { tm.TutorialCompleted(); };
 
     Object& overlay = kit::node(*screen, "TutorialOverlay", {0, 0}, {1080, 1920});
     auto& group = overlay.add<AlphaGroup>();

@@ -9,6 +9,7 @@
 #include "platform/services/ShareSheet.h"
 #include "platform/services/UrlOpener.h"
 #include "platform/ui/AlphaGroup.h"
+#include "popups/PopupControls.h"
 #include "services/ShareAction.h"
 #include "support/StateFixture.h"
 
@@ -53,6 +54,12 @@ protected:
         share->cgArr = {controlsCg};
         share->logoEN = logoEN;
         share->logoGR = logoGR;
+        // The popup controller it registers with, and its toast at the bottom, as the game wires them.
+        share->pCS = &canvas.addChild("Popups").add<PopupControls>();
+        Object& toast = kit::node(canvas, "Toast", {0, -880}, {1000, 100});
+        share->toastCG = &toast.add<AlphaGroup>();
+        share->toastCG->alpha = 0;
+        share->toastTMP = &kit::text(toast, "Label", "", 30, Color::rgb(0, 0, 0), {0, 0}, {1000, 100});
         frame();
     }
     void frame() {
