@@ -179,9 +179,7 @@ void settingsButton(Object& screen, GameManager_MainMenu& gm) {
     auto& b = o.add<Button>();
     b.targetGraphic = &rim;
     GameManager_MainMenu* g = &gm;
-    b.onClick.add([g] {
-        if (g->pCS) g->pCS->TriggerSettings();
-    });
+    b.onClick.add([g] { g->pCS->TriggerSettings(); });
 }
 
 }  // namespace

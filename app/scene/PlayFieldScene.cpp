@@ -268,9 +268,7 @@ void buildAbilitySlot(Object& screen, BubbleManager& bMS, int index) {
     Object& o = button.object();
     o.add<AlphaGroup>();
     AbilityEffects* aES = bMS.aES;
-    button.onClick.add([aES, index] {
-        if (aES) aES->SelecteAbility(index);
-    });
+    button.onClick.add([aES, index] { aES->SelecteAbility(index); });
     switch (index) {
         case 0:  // pins a word's pieces alike: three balls of one colour
             for (int i = 0; i < 3; ++i)
