@@ -55,6 +55,7 @@ float AnimTrack::sample(float t, float captured) const {
 
 AnimationClip& AnimationClip::track(FloatProperty property, std::vector<AnimKey> keys, Interp interp) {
     std::stable_sort(keys.begin(), keys.end(), [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
+    if (!keys.empty()) derivedLength_ = std::max(derivedLength_, keys.back().time);
     tracks_.push_back({std::move(property), std::move(keys), interp});
     return *this;
 }
@@ -91,6 +92,7 @@ AnimationClip& AnimationClip::active(Object& o, std::initializer_list<std::pair<
 }
 
 AnimationClip& AnimationClip::event(float time, std::function<void()> fn) {
+    derivedLength_ = std::max(derivedLength_, time);
     events_.push_back({time, std::move(fn)});
     std::stable_sort(events_.begin(), events_.end(),
                      [](const AnimEvent& a, const AnimEvent& b) { return a.time < b.time; });
@@ -102,14 +104,7 @@ AnimationClip& AnimationClip::setLength(float seconds) {
     return *this;
 }
 
-float AnimationClip::length() const {
-    if (length_ >= 0) return length_;
-    float len = 0;
-    for (const AnimTrack& t : tracks_)
-        if (!t.keys.empty()) len = std::max(len, t.keys.back().time);
-    for (const AnimEvent& e : events_) len = std::max(len, e.time);
-    return len;
-}
+float AnimationClip::length() const { return length_ >= 0 ? length_ : derivedLength_; }
 
 std::vector<float> AnimationClip::capture() const {
     std::vector<float> values;

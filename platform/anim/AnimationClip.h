@@ -92,7 +92,8 @@ public:
 private:
     std::vector<AnimTrack> tracks_;
     std::vector<AnimEvent> events_;
-    float length_ = -1;  // < 0: derived from the keys
+    float length_ = -1;        // < 0: derived from the keys
+    float derivedLength_ = 0;  // the time of the last key or event
 };
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace qv {
@@ -63,6 +64,7 @@ int Animator::declare(std::string_view name, Param::Kind kind) {
 }
 
 void Animator::setTrigger(int id) {
+    asleep_ = false;
     Param& p = params_[static_cast<size_t>(slotOf(id))];
     p.kind = Param::Kind::Trigger;
     p.b = true;
@@ -71,6 +73,7 @@ void Animator::setTrigger(int id) {
 void Animator::resetTrigger(int id) {
     auto it = slots_.find(id);
     if (it == slots_.end()) return;
+    asleep_ = false;
     Param& p = params_[static_cast<size_t>(it->second)];
     if (p.kind == Param::Kind::Trigger) p.b = false;
 }
@@ -81,6 +84,7 @@ bool Animator::isTriggerSet(int id) const {
 }
 
 void Animator::setInteger(int id, int value) {
+    asleep_ = false;
     Param& p = params_[static_cast<size_t>(slotOf(id))];
     p.kind = Param::Kind::Int;
     p.i = value;
@@ -92,6 +96,7 @@ int Animator::getInteger(int id) const {
 }
 
 void Animator::setFloat(std::string_view name, float value) {
+    asleep_ = false;
     params_[static_cast<size_t>(slotOf(declare(name, Param::Kind::Float)))].f = value;
 }
 
@@ -101,6 +106,7 @@ float Animator::getFloat(std::string_view name) const {
 }
 
 void Animator::setBool(std::string_view name, bool value) {
+    asleep_ = false;
     params_[static_cast<size_t>(slotOf(declare(name, Param::Kind::Bool)))].b = value;
 }
 
@@ -125,6 +131,7 @@ double Animator::numeric(const Param& p) const {
 // --- states ----------------------------------------------------------------------------------
 
 AnimatorState& Animator::addState(std::string name) {
+    asleep_ = false;
     if (indexOf(name) >= 0) throw std::invalid_argument("animator state added twice: " + name);
     states_.push_back(std::make_unique<AnimatorState>());
     states_.back()->name = std::move(name);
@@ -144,6 +151,8 @@ int Animator::require(std::string_view name) const {
 }
 
 AnimatorState* Animator::state(std::string_view name) {
+    // The caller may change the state's clip: the next step looks at everything again.
+    asleep_ = false;
     const int i = indexOf(name);
     return i < 0 ? nullptr : states_[static_cast<size_t>(i)].get();
 }
@@ -156,6 +165,7 @@ const std::string& Animator::defaultState() const {
 }
 
 AnimatorTransition& Animator::addTransition(std::string_view from, std::string_view to) {
+    asleep_ = false;
     auto t = std::make_unique<AnimatorTransition>();
     t->owner_ = this;
     t->from_ = require(from);
@@ -165,6 +175,7 @@ AnimatorTransition& Animator::addTransition(std::string_view from, std::string_v
 }
 
 AnimatorTransition& Animator::addAnyStateTransition(std::string_view to) {
+    asleep_ = false;
     auto t = std::make_unique<AnimatorTransition>();
     t->owner_ = this;
     t->to_ = require(to);
@@ -226,6 +237,7 @@ bool Animator::holds(const AnimatorTransition& t, float normalized) const {
 }
 
 void Animator::enter(int index) {
+    asleep_ = false;
     current_ = index;
     time_ = 0;
     fresh_ = true;
@@ -238,6 +250,11 @@ void Animator::enter(int index) {
 }
 
 void Animator::update(float dt) {
+    if (asleep_) {
+        // Nothing can happen until a parameter or the state changes; only the clock moves.
+        time_ += dt * states_[static_cast<size_t>(current_)]->speed;
+        return;
+    }
     if (states_.empty()) return;
     if (current_ < 0) enter(default_);
     if (byStateFor_ != transitions_.size() || byState_.size() != states_.size()) {
@@ -263,6 +280,29 @@ void Animator::update(float dt) {
         break;
     }
     advance(dt);
+    asleep_ = settled();
+}
+
+bool Animator::settled() const {
+    // A state entered during the step (by an event) has not played yet; transitions added during
+    // it are not sorted in yet.
+    if (current_ < 0 || fresh_ || byStateFor_ != transitions_.size() || byState_.size() != states_.size()) return false;
+    const AnimatorState& st = *states_[static_cast<size_t>(current_)];
+    const AnimationClip& clip = st.clip;
+    const float len = clip.length();
+    if (clip.loop && len > 0) {
+        // A looping clip writes and fires its events on every cycle.
+        if (!clip.tracks().empty() || !clip.events().empty()) return false;
+    } else {
+        if (!clip.tracks().empty() && !finished_) return false;
+        for (const AnimEvent& e : clip.events())
+            if (e.time > time_) return false;
+    }
+    // Time only ever opens an exit time: a way out that the parameters allow is taken sooner or
+    // later, so only an animator whose parameters close every way out may rest.
+    for (const AnimatorTransition* t : byState_[static_cast<size_t>(current_)])
+        if (holds(*t, std::numeric_limits<float>::infinity())) return false;
+    return true;
 }
 
 void Animator::advance(float dt) {

@@ -144,6 +144,9 @@ private:
     bool holds(const AnimatorTransition& t, float normalizedTime) const;
     void enter(int index);
     void advance(float dt);
+    /// After a step: the clip has nothing left to write or fire and no transition can hold
+    /// before a parameter or the state changes, so the next steps only count time.
+    bool settled() const;
 
     std::vector<std::unique_ptr<AnimatorState>> states_;
     std::vector<std::unique_ptr<AnimatorTransition>> transitions_;
@@ -161,6 +164,7 @@ private:
     bool finished_ = false;  // a clip without loop has written its last values
     unsigned entries_ = 0;   // counts state entries, so events notice a state change
     std::vector<float> captured_;
+    bool asleep_ = false;
 };
 
 }  // namespace qv

@@ -73,7 +73,7 @@ void Collider2D::sync() {
         target = ownBody_;
         const bool on = object().activeInHierarchy();
         if (ownBody_->IsEnabled() != on) ownBody_->SetEnabled(on);
-        world = object().worldMatrix();
+        world = world_->worldMatrixOf(object());
         const Vec2 p{world.tx, world.ty};
         const float angle = world.rotationDegrees();
         if (std::abs(p.x - ownSynced_.x) > 1e-5f || std::abs(p.y - ownSynced_.y) > 1e-5f ||
@@ -95,7 +95,7 @@ void Collider2D::sync() {
         return;
     }
     // Shapes follow the world scale relative to the body (balls grow when selected).
-    const Affine m = rb && rb->syncMatrixValid_ ? rb->syncMatrix_ : rb ? object().worldMatrix() : world;
+    const Affine m = rb && rb->syncMatrixValid_ ? rb->syncMatrix_ : rb ? world_->worldMatrixOf(object()) : world;
     const Vec2 scale{m.scaleX(), m.scaleY()};
     const float density = rb ? rb->mass / std::max(1e-4f, area(scale)) : 0.f;
     const bool rebuild = !fixture_ || std::abs(scale.x - builtScale_.x) > 1e-4f ||

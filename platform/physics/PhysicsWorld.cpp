@@ -139,14 +139,38 @@ void PhysicsWorld::remove(PointEffector2D& e) {
     effectors_.erase(std::remove(effectors_.begin(), effectors_.end(), &e), effectors_.end());
 }
 
+const Affine& PhysicsWorld::parentMatrix(const Object& o) {
+    static const Affine identity{};
+    const Object* parent = o.parent();
+    if (!parent) return identity;
+    for (const CachedMatrix& m : parents_)
+        if (m.parent == parent) return m.world;
+    parents_.push_back({parent, parent->worldMatrix()});
+    return parents_.back().world;
+}
+
+Affine PhysicsWorld::worldMatrixOf(const Object& o) {
+    return o.parent() ? parentMatrix(o) * o.localMatrix() : o.localMatrix();
+}
+
+void PhysicsWorld::movedObject(const Object& o) {
+    std::erase_if(parents_, [&o](const CachedMatrix& m) {
+        for (const Object* up = m.parent; up; up = up->parent())
+            if (up == &o) return true;
+        return false;
+    });
+}
+
 void PhysicsWorld::syncBeforeStep() {
+    // Nothing moves an object while this runs: parents' matrices hold throughout.
+    parents_.clear();
     for (RigidBody2D* rb : bodies_) {
         rb->ensureBody();
         const bool on = rb->isActiveAndEnabled();
         if (rb->body_->IsEnabled() != on) rb->body_->SetEnabled(on);
         if (!on) continue;
         Object& o = rb->object();
-        const Affine pm = o.parent() ? o.parent()->worldMatrix() : Affine{};
+        const Affine& pm = parentMatrix(o);
         if (rb->showsWrittenPose(pm)) {
             // Where the last step (or a turn by the body) left it: nothing to teleport.
             rb->syncMatrix_ = rb->written_.world;
@@ -174,9 +198,11 @@ void PhysicsWorld::syncBeforeStep() {
     }
     for (Collider2D* c : colliders_) c->sync();
     for (RigidBody2D* rb : bodies_) rb->syncMatrixValid_ = false;
+    parents_.clear();
 }
 
 void PhysicsWorld::syncAfterStep() {
+    parents_.clear();
     for (RigidBody2D* rb : bodies_) {
         if (!rb->body_ || !rb->body_->IsEnabled() || rb->type_ == RigidBody2D::Type::Static) continue;
         // A sleeping body did not move; its object already shows where it is.
@@ -184,9 +210,9 @@ void PhysicsWorld::syncAfterStep() {
         Object& o = rb->object();
         const b2Vec2 p = rb->body_->GetPosition();
         const float angle = rb->body_->GetAngle() * 180.f / b2_pi;
-        // One walk up the parents: the body's pose in the parent's space.
+        // The body's pose in the parent's space.
         Object* parent = o.parent();
-        const Affine pm = parent ? parent->worldMatrix() : Affine{};
+        const Affine pm = parentMatrix(o);
         const Vec2 local = parent ? pm.inverse().apply({p.x, p.y}) : Vec2{p.x, p.y};
         o.localPosition.x = local.x;
         o.localPosition.y = local.y;
@@ -195,7 +221,9 @@ void PhysicsWorld::syncAfterStep() {
         rb->syncedPosition_ = {p.x, p.y};
         rb->syncedAngle_ = angle;
         rb->rememberPose(pm);
+        movedObject(o);
     }
+    parents_.clear();
 }
 
 void PhysicsWorld::dispatchContacts() {

@@ -11,6 +11,7 @@ class b2Body;
 
 namespace qv {
 
+class Object;
 class Scene;
 class Collider2D;
 class RigidBody2D;
@@ -59,11 +60,19 @@ public:
     void remove(PointEffector2D& e);
 
 private:
+    friend class Collider2D;
     class Listener;
     class Filter;
     void syncBeforeStep();
     void syncAfterStep();
     void dispatchContacts();
+    /// The world matrix of o's parent (identity for a root), computed once per sync: the bodies
+    /// of a field mostly share one parent. Valid while no object is moved (see the syncs).
+    const Affine& parentMatrix(const Object& o);
+    /// o's world matrix, as o.worldMatrix() computes it, through the parent's cached one.
+    Affine worldMatrixOf(const Object& o);
+    /// An object was moved: cached matrices of it and of anything below it go.
+    void movedObject(const Object& o);
 
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
@@ -73,6 +82,11 @@ private:
     std::vector<PointEffector2D*> effectors_;
     std::array<unsigned, 32> matrix_{};
     float accumulator_ = 0;
+    struct CachedMatrix {
+        const Object* parent;
+        Affine world;
+    };
+    std::vector<CachedMatrix> parents_;
 };
 
 }  // namespace qv
