@@ -10,6 +10,8 @@ run, with the ratio and the goal.
   start-up, RSS    `quorvel --headless --frames 1` (cache dir filled) against the bare field
                    program, wall time from exec to exit and peak resident memory (medians of 7
                    interleaved runs)
+  first frame      under xvfb-run with Mesa's software GL: exec to the window's first present,
+                   against the bare SDL program (medians of 7 interleaved runs; bench/first_frame.py)
   window CPU       under xvfb-run with Mesa's software GL and with SDL's software renderer: the
                    idle map and a level in play against a bare SDL program drawing 21 circles
                    in a window of the same size (bench/window_cpu.py); skipped without xvfb-run
@@ -110,12 +112,14 @@ def main():
 
         if shutil.which("xvfb-run"):
             sys.stdout.flush()
+            subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable,
+                            os.path.join(here, "first_frame.py"), build], check=True)
             for extra in ([], ["--software"]):
                 subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", sys.executable,
                                 os.path.join(here, "window_cpu.py"), build, "--rounds", "3"] + extra, check=True)
             print("  goals: map idle <= 15 % and a level <= 25 % (GL); under 100 % = 60 fps reachable (software)")
         else:
-            print("window CPU: skipped (no xvfb-run)")
+            print("window first frame and CPU: skipped (no xvfb-run)")
 
         levels = 100 if quick else 1000
         print(f"autoplay {levels} levels")
