@@ -207,6 +207,48 @@ TEST_F(AnimatorTest, FromCurrentKeysStepTracksEventsAndLooping) {
     EXPECT_FALSE(flag.activeSelf());
 }
 
+// An animator at rest (its clip done, no way out open) still counts time exactly as one that
+// steps, and wakes for every kind of change that can open a way out.
+TEST_F(AnimatorTest, ARestingAnimatorCountsTimeAndWakesForEveryChange) {
+    Object& box = scene.roots()[0]->addChild("box");
+    Animator& stepping = scene.roots()[0]->add<Animator>();
+    AnimatorState& spin = stepping.addState("Spin");
+    spin.clip.rotation(box, {{0, 0}, {0.1f, 90}});
+    spin.clip.loop = true;  // a looping clip never rests
+    anim->addState("Shown").clip.scaleX(box, {{0, 1}, {0.1f, 2}}, Interp::Linear);
+    anim->addState("Flag").clip.setLength(0.05f);
+    for (const char* s : {"Late", "Unset", "Real"}) anim->addState(s);
+    anim->addTransition("Shown", "Flag").when("On", AnimCompare::IsTrue);
+    anim->addTransition("Flag", "Late").afterExitTime(3);
+    anim->addTransition("Late", "Unset").when("Pulse", AnimCompare::IsFalse);
+    anim->addTransition("Unset", "Real").when("Speed", AnimCompare::Greater, 0.5);
+    anim->setTrigger("Pulse");
+
+    frames(90);
+    EXPECT_EQ(anim->currentState(), "Shown");
+    EXPECT_EQ(anim->stateTime(), stepping.stateTime());  // the same sum of frame times, bit for bit
+    anim->setBool("On", true);
+    frames(1);
+    EXPECT_EQ(anim->currentState(), "Flag");
+    frames(5);  // nothing to write, an exit time ahead: time alone opens the way
+    EXPECT_EQ(anim->currentState(), "Flag");
+    frames(5);
+    EXPECT_EQ(anim->currentState(), "Late");
+    frames(30);
+    EXPECT_EQ(anim->currentState(), "Late");
+    anim->resetTrigger("Pulse");
+    frames(1);
+    EXPECT_EQ(anim->currentState(), "Unset");
+    frames(30);
+    anim->setFloat("Speed", 0.75f);
+    frames(1);
+    EXPECT_EQ(anim->currentState(), "Real");
+    anim->setBool("On", false);
+    anim->play("Shown");
+    frames(1);
+    EXPECT_NEAR(box.localScale.x, 1 + 10 * kDt, 1e-4f);  // played again from its start
+}
+
 TEST_F(AnimatorTest, StateEnteredCallbacksSeeDefaultAndEveryEntry) {
     twoStates();
     std::vector<std::string> entered;
