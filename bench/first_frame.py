@@ -32,9 +32,10 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("build")
     ap.add_argument("--runs", type=int, default=7)
+    ap.add_argument("--game", help="the game binary (default BUILD/bin/quorvel)")
     args = ap.parse_args()
     bin_ = os.path.join(args.build, "bin")
-    game, bare = os.path.join(bin_, "quorvel"), os.path.join(bin_, "quorvel-bare-sdl")
+    game, bare = args.game or os.path.join(bin_, "quorvel"), os.path.join(bin_, "quorvel-bare-sdl")
     shim = os.path.join(args.build, "lib", "libquorvel-first-present.so")
     if not os.environ.get("DISPLAY"):
         sys.exit("first_frame: no DISPLAY (run it under xvfb-run)")

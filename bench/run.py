@@ -15,7 +15,8 @@ run, with the ratio and the goal.
   window CPU       under xvfb-run with Mesa's software GL and with SDL's software renderer: the
                    idle map and a level in play against a bare SDL program drawing 21 circles
                    in a window of the same size (bench/window_cpu.py); skipped without xvfb-run
-  autoplay         `--autoplay 1000` headless, wall and CPU time (--quick: 100 levels)
+  autoplay         `--autoplay 1000` headless with a fixed seed and clock, wall and CPU time
+                   (--quick: 100 levels)
   clip frame       a 60 fps game frame while the house ad's clip plays full-screen (every
                    component, the video's pictures uploaded and drawn, offscreen on SDL's
                    software renderer) against the same frame without the clip, with the 16.7 ms
@@ -126,7 +127,10 @@ def main():
         sys.stdout.flush()
         # The same data dir as above: the cache dir is already filled, a fresh player starts.
         shutil.rmtree(data)
-        wall, rss, cpu = run_timed([game, "--headless", "--seed", "1", "--data-dir", data, "--autoplay", str(levels)])
+        # A fixed clock as well as a fixed seed: the day decides the prize wheel, the missions and
+        # which ads play, so without it the run (and its CPU) changes from day to day.
+        wall, rss, cpu = run_timed([game, "--headless", "--seed", "1", "--now", "2027-01-05T10:00:00", "--data-dir",
+                                    data, "--autoplay", str(levels)])
         row(f"--autoplay {levels}, wall", wall, "s", f"CPU {cpu:.1f} s", "-", "<= 10 s for 1000")
         row(f"--autoplay {levels}, max RSS", rss, "MiB", "", "-", "flat, <= 40 MiB")
     finally:
