@@ -116,15 +116,20 @@ AdScreen& adScreen(Object& host) {
 /// The cross-promotion video: its backdrop, the video (following it is a click on it) and its
 /// close button. The manager lives on a root of its own, as it serves the whole run.
 CustomAdManager& crossPromotion(MainSceneParts& parts, Object& host, AdManager& ads) {
-    Object& managerRoot = parts.scene->addRoot("CustomAdManager");
-    auto& cad = managerRoot.add<CustomAdManager>();
-    // Fixed-step runs ask the context's fixed list, so they do not depend on the machine.
-    if (parts.context && !parts.context->realTime) cad.installedApps = parts.context->installedApps;
-    cad.zephVideoClipsEN = PromoClips::list("EN");
-    cad.zephVideoClipsGR = PromoClips::list("GR");
-    if (cad.zephVideoClipsGR.size() != cad.zephVideoClipsEN.size()) cad.zephVideoClipsGR = cad.zephVideoClipsEN;
     const Color colours[] = {Color::rgb(36, 28, 70), Color::rgb(20, 52, 60), Color::rgb(64, 30, 40)};
-    for (size_t i = 0; i < cad.zephVideoClipsEN.size(); ++i) cad.zephBgColours.push_back(colours[i % 3]);
+    // The manager that serves the run lives on from scene to scene: a scene built again (the
+    // map after a save import) hands it this scene's screen rather than making a second one
+    // whose screen would stay up, and leaving the first with a screen that is gone.
+    CustomAdManager* serving = DataHolder::cadMS;
+    CustomAdManager& cad = serving ? *serving : parts.scene->addRoot("CustomAdManager").add<CustomAdManager>();
+    if (!serving) {
+        // Fixed-step runs ask the context's fixed list, so they do not depend on the machine.
+        if (parts.context && !parts.context->realTime) cad.installedApps = parts.context->installedApps;
+        cad.zephVideoClipsEN = PromoClips::list("EN");
+        cad.zephVideoClipsGR = PromoClips::list("GR");
+        if (cad.zephVideoClipsGR.size() != cad.zephVideoClipsEN.size()) cad.zephVideoClipsGR = cad.zephVideoClipsEN;
+        for (size_t i = 0; i < cad.zephVideoClipsEN.size(); ++i) cad.zephBgColours.push_back(colours[i % 3]);
+    }
 
     Object& bg = kit::node(host, "CustomAdBackdrop", {0, 0}, {1080, 1920});
     bg.add<Image>(Image::Shape::Rect, colours[0]).raycastTarget = true;
@@ -135,6 +140,7 @@ CustomAdManager& crossPromotion(MainSceneParts& parts, Object& host, AdManager& 
     closeButton(screen, "CloseCustomAd", {440, 860}, [&ads] { ads.CloseCustomAd(); });
     bg.setActive(false);
     cad.screen = &screen;
+    if (serving) screen.setActive(false);  // the manager hid the first one as it started
     ads.customAdBg = &bg;
     ads.customAdCamera = &screen;
     return cad;

@@ -7,6 +7,7 @@
 #include "menu/MapFixture.h"
 #include "play/BubbleManager.h"
 #include "popups/PopupControls.h"
+#include "services/CustomAdManager.h"
 #include "state/SaveTransfer.h"
 #include "state/TextId.h"
 #include "state/Texts.h"
@@ -77,6 +78,11 @@ TEST_F(SaveTransferScreenTest, ExportThenImportBringsTheExportedProgressBackAndK
     Scene* old = &scene();
     frames(90);
     EXPECT_NE(&scene(), old);
+    // The cross-promotion manager serving the run now shows its videos on the new map's screen,
+    // which stays down until one plays.
+    ASSERT_NE(DataHolder::cadMS, nullptr);
+    EXPECT_EQ(DataHolder::cadMS->screen, scene().find("CustomAdScreen"));
+    EXPECT_FALSE(DataHolder::cadMS->screen->activeInHierarchy());
     EXPECT_EQ(nlohmann::json::parse(readFile(dataPath("GameDataLight.json")))["coins"], 321);
     EXPECT_TRUE(gm().pCS->isPopupOpen);
     EXPECT_EQ(controls().page(), 1);
