@@ -73,9 +73,9 @@ void PopupControls::OpeningSound() {
 }
 
 bool PopupControls::Open(const Opening& o, bool fireTriggerLast) {
-    if (o.skipWhilePending && anim && anim->isTriggerSet(o.trigger)) return false;
-    if (o.closeFirst && isPopupOpen && anim) anim->setTrigger(cachedAnimClose);
-    if (!fireTriggerLast && anim) anim->setTrigger(o.trigger);
+    if (o.skipWhilePending && anim->isTriggerSet(o.trigger)) return false;
+    if (o.closeFirst && isPopupOpen) anim->setTrigger(cachedAnimClose);
+    if (!fireTriggerLast) anim->setTrigger(o.trigger);
     if (o.click == Opening::Click::Ordered) OpeningSound();
     if (o.click == Opening::Click::Always) GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
     if (o.setsOpen) isPopupOpen = true;
@@ -97,7 +97,7 @@ void PopupControls::TriggerGetLives() {
 void PopupControls::TriggerCandyShop() {
     if (!Open({"CandyShop"}, true)) return;
     ShowCoinDisplay();
-    if (anim) anim->setTrigger("CandyShop");
+    anim->setTrigger("CandyShop");
 }
 
 void PopupControls::TriggerCoinShop() {
@@ -139,9 +139,9 @@ void PopupControls::SetButtonLabel(Animator* button, const std::string& text) {
 
 void PopupControls::TriggerGeneric(const std::string& header, const std::string& body, Sound sound, bool genericButton,
                                    bool centerAlign, bool showXButton, const std::string& genericButtonTxt) {
-    if (anim && anim->isTriggerSet("Generic")) return;
-    if (isPopupOpen && anim) anim->setTrigger(cachedAnimClose);
-    if (anim) anim->setTrigger("Generic");
+    if (anim->isTriggerSet("Generic")) return;
+    if (isPopupOpen) anim->setTrigger(cachedAnimClose);
+    anim->setTrigger("Generic");
     if (ignoreNextOrderedSound)
         ignoreNextOrderedSound = false;
     else if (sound != Sound::None)
@@ -175,7 +175,7 @@ void PopupControls::CancelGenericWithButtons() { TrigClose(); }
 
 void PopupControls::TrigClose() {
     if (isPopupOpen) {
-        if (anim) anim->setTrigger(cachedAnimClose);
+        anim->setTrigger(cachedAnimClose);
         GameSounds::PlaySoundOneShotVol(Sound::Pop, 0.6f);
     }
     isPopupOpen = false;
@@ -314,6 +314,7 @@ void PopupControls::Reset() {
 std::string PopupControls::currentPopup() const { return anim ? anim->currentState() : std::string(); }
 
 void PopupControls::checkWiring(Wiring& w) const {
+    w.need(anim ? anim : object().get<Animator>(), "anim");  // taken from this object
     w.need(genericHeaderTMP, "genericHeaderTMP");
     w.need(genericBodyTMP, "genericBodyTMP");
     w.need(genericButtonAnim, "genericButtonAnim");
