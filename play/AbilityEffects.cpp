@@ -17,12 +17,14 @@
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ParticleEmitter.h"
+#include "play/BallPalette.h"
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
 #include "play/BubblePrefab.h"
 #include "popups/PopupControls.h"
 #include "services/GameSounds.h"
 #include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 
 namespace qv {
 
@@ -166,6 +168,15 @@ void AbilityEffects::UserRevealedWord(int index, bool userCompetedWord) {
 
 // --- the balls --------------------------------------------------------------------------------------
 
+Color AbilityEffects::wordColor(int word) const {
+    const size_t w = static_cast<size_t>(word);
+    if (PlayerSettings::current().highContrast) {
+        const auto& words = BallPalette::highContrast().words;
+        return words[w % words.size()];
+    }
+    return eleColors[w % eleColors.size()];
+}
+
 BubbleItem* AbilityEffects::GetBubbleItemWithText(const std::string& spltwrd, const BubbleItem* skip) const {
     const std::string want = text::toLower(spltwrd);
     for (BubbleItem* b : bMS->bIS)
@@ -176,7 +187,7 @@ BubbleItem* AbilityEffects::GetBubbleItemWithText(const std::string& spltwrd, co
 void AbilityEffects::Pin(BubbleItem& ball, int word, int slot) {
     ball.magnetizedA = word;
     ball.magnetizedB = slot;
-    const Color c = eleColors[static_cast<size_t>(word) % eleColors.size()];
+    const Color c = wordColor(word);
     if (ball.txt) {
         ball.txt->color = c;
         bMS->tmpMatStroke.applyTo(*ball.txt);
@@ -267,7 +278,7 @@ void AbilityEffects::AbilATrigger() {
                     ParticleEmitter* burst = bMS->psElectricBurst[j];
                     if (burst) {
                         // Every system of the effect sparks in the word's colour.
-                        const Color c = eleColors[t % eleColors.size()];
+                        const Color c = wordColor(target);
                         if (Object* holder = burst->object().parent())
                             for (Object* part : holder->children())
                                 if (auto* ps = part->get<ParticleEmitter>()) ps->startColor = c;

@@ -48,6 +48,9 @@ public:
     std::array<Color, 7> eleColors{Color::rgb(230, 159, 0),  Color::rgb(86, 180, 233), Color::rgb(0, 158, 115),
                                    Color::rgb(240, 228, 66), Color::rgb(0, 114, 178),  Color::rgb(213, 94, 0),
                                    Color::rgb(204, 121, 167)};
+    /// Word i's colour on its pinned balls' labels and badges: eleColors, or on a high-contrast
+    /// board the light tints of the same colours that read on every dark ball.
+    Color wordColor(int word) const;
     /// The push of B: switched on at the revealed ball, it pushes the balls of the layer
     /// "Affected" away and switches itself off 0.1 s later.
     Object* explosionEffector = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/SpriteRenderer.h"
+#include "play/BallPalette.h"
 #include "play/BubbleItem.h"
 #include "play/SteadyLabel.h"
 #include "state/DataHolder.h"
@@ -20,13 +21,7 @@ namespace qv {
 
 namespace {
 
-// The game's ball colours, bright enough for white letters with a soft dark edge.
-const std::array<Color, 8> kBallColors = {Color::rgb(244, 96, 84),  Color::rgb(250, 152, 38), Color::rgb(236, 184, 30),
-                                          Color::rgb(84, 184, 96),  Color::rgb(44, 168, 216), Color::rgb(108, 104, 226),
-                                          Color::rgb(204, 92, 204), Color::rgb(32, 176, 160)};
-
 Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color tintToWhite(Color c, float k) { return lerp(c, Color{1, 1, 1, c.a}, k); }
 
 SpriteRenderer& circle(Object& parent, const char* name, float diameter, Vec2 at, Color c) {
     Object& o = parent.addChild(name);
@@ -58,11 +53,12 @@ BubbleItem& BubblePrefab::Build(Object& ball, PhysicsWorld& world) {
 
     // Drawn in this order: highlight ring, body, its glow and shine, label, start marker.
     item.selectedBall = &circle(ball, "Highlight", 1.2f, {0, 0}, DataHolder::transparent);
-    SpriteRenderer& skin = circle(ball, "Body", 1.f, {0, 0}, kBallColors[0]);
+    const BallPalette& palette = BallPalette::standard();
+    SpriteRenderer& skin = circle(ball, "Body", 1.f, {0, 0}, palette.bodies[0]);
     skin.outlineWidth = 0.045f;
-    circle(ball, "Glow", 0.74f, {-0.05f, 0.06f}, kBallColors[0]);
-    circle(ball, "Shine", 0.24f, {-0.2f, 0.24f}, Color{1, 1, 1, 0.55f});
-    circle(ball, "Sparkle", 0.09f, {-0.04f, 0.34f}, Color{1, 1, 1, 0.45f});
+    circle(ball, "Glow", 0.74f, {-0.05f, 0.06f}, palette.bodies[0]);
+    circle(ball, "Shine", 0.24f, {-0.2f, 0.24f}, Color{1, 1, 1, palette.shineAlpha});
+    circle(ball, "Sparkle", 0.09f, {-0.04f, 0.34f}, Color{1, 1, 1, palette.sparkleAlpha});
 
     Object& label = ball.addChild("Label");
     label.size = {0.94f, 0.62f};
@@ -77,12 +73,12 @@ BubbleItem& BubblePrefab::Build(Object& ball, PhysicsWorld& world) {
     auto& disc = marker.add<SpriteRenderer>();
     disc.shape = SpriteRenderer::Shape::Circle;
     disc.size = {0.3f, 0.3f};
-    disc.color = Color::rgb(255, 214, 64);
+    disc.color = palette.startDisc;
     disc.outlineWidth = 0.035f;
     disc.outlineColor = Color{1, 1, 1, 1};
     Object& star = marker.addChild("Star");
     star.size = {0.3f, 0.3f};
-    auto& starLabel = star.add<Label>("\xE2\x98\x85", 0.2f, Color::rgb(180, 90, 20));
+    auto& starLabel = star.add<Label>("\xE2\x98\x85", 0.2f, palette.startStar);
     starLabel.bold = true;
     starLabel.wrap = false;
     marker.setActive(false);
@@ -98,7 +94,7 @@ BubbleItem& BubblePrefab::Build(Object& ball, PhysicsWorld& world) {
     badgeDisc.outlineColor = Color{0.08f, 0.08f, 0.12f, 1};
     Object& number = badge.addChild("Number");
     number.size = {0.34f, 0.3f};
-    auto& numberLabel = number.add<Label>("", 0.24f, Color{0.05f, 0.05f, 0.1f, 1});
+    auto& numberLabel = number.add<Label>("", 0.24f, palette.badgeNumber);
     numberLabel.bold = true;
     numberLabel.wrap = false;
     numberLabel.outline = true;
@@ -147,12 +143,14 @@ void BubblePrefab::SetWordBadge(BubbleItem& ball, int word, Color c) {
     badge->setActive(true);
 }
 
-Color BubblePrefab::colorFor(std::string_view piece) {
+size_t BubblePrefab::colorIndexFor(std::string_view piece) {
     // FNV-1a over the lower-cased letters: the same piece always gets the same colour.
     uint32_t h = 2166136261u;
     for (const unsigned char ch : text::toLower(piece)) h = (h ^ ch) * 16777619u;
-    return kBallColors[h % kBallColors.size()];
+    return h % BallPalette::standard().bodies.size();
 }
+
+Color BubblePrefab::colorFor(std::string_view piece) { return BallPalette::current().bodies[colorIndexFor(piece)]; }
 
 void BubblePrefab::SetCalm(BubbleItem& ball, bool calm) {
     if (ball.rd) ball.rd->setDrag(kLinearDrag, calm ? kCalmAngularDrag : kAngularDrag);
@@ -166,15 +164,27 @@ float BubblePrefab::fontSizeFor(size_t letters) {
 }
 
 void BubblePrefab::Dress(BubbleItem& ball, std::string_view piece) {
-    const Color c = colorFor(piece);
+    const BallPalette& palette = BallPalette::current();
+    const size_t k = colorIndexFor(piece);
+    const Color c = palette.bodies[k];
     Object& o = ball.object();
     if (Object* body = o.find("Body"))
         if (auto* s = body->get<SpriteRenderer>()) {
             s->color = c;
-            s->outlineColor = shade(c, 0.72f);
+            s->outlineColor = palette.rim.a > 0 ? palette.rim : shade(c, 0.72f);
         }
     if (Object* glow = o.find("Glow"))
-        if (auto* s = glow->get<SpriteRenderer>()) s->color = tintToWhite(c, 0.16f);
+        if (auto* s = glow->get<SpriteRenderer>()) s->color = palette.glow(k);
+    if (Object* shine = o.find("Shine"))
+        if (auto* s = shine->get<SpriteRenderer>()) s->color.a = palette.shineAlpha;
+    if (Object* sparkle = o.find("Sparkle"))
+        if (auto* s = sparkle->get<SpriteRenderer>()) s->color.a = palette.sparkleAlpha;
+    if (Object* marker = ball.startBall) {
+        if (auto* s = marker->get<SpriteRenderer>()) s->color = palette.startDisc;
+        if (Object* star = marker->find("Star"))
+            if (auto* l = star->get<Label>()) l->color = palette.startStar;
+    }
+    if (ball.txt) ball.txt->color = palette.label;
     if (ball.txt) ball.txt->fontSize = fontSizeFor(text::length16(piece));
 }
 

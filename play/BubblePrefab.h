@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -29,8 +30,10 @@ public:
     static void Dress(BubbleItem& ball, std::string_view piece);
     /// Shows the badge of word `word` (its number on a disc of colour c), or hides it for -1.
     static void SetWordBadge(BubbleItem& ball, int word, Color c = {1, 1, 1, 1});
-    /// The body colour a piece gets.
+    /// The body colour a piece gets, from the palette of the player's setting, and its place in
+    /// the palette.
     static Color colorFor(std::string_view piece);
+    static size_t colorIndexFor(std::string_view piece);
     /// The ball's bounce, grip and spin: the game's own, or, on a calm board, no bounce, more grip
     /// and a spin that dies fast, so balls stop rolling off one another and stay where they land.
     static void SetCalm(BubbleItem& ball, bool calm);
