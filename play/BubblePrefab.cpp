@@ -61,7 +61,7 @@ BubbleItem& BubblePrefab::Build(Object& ball, PhysicsWorld& world) {
     circle(ball, "Sparkle", 0.09f, {-0.04f, 0.34f}, Color{1, 1, 1, palette.sparkleAlpha});
 
     Object& label = ball.addChild("Label");
-    label.size = {0.94f, 0.62f};
+    label.size = {0.82f, 0.7f};
     auto& txt = label.add<Label>("", 0.5f, Color{1, 1, 1, 1});
     txt.bold = true;
     txt.wrap = false;

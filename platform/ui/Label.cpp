@@ -3,14 +3,19 @@
 #include <algorithm>
 
 #include "platform/core/Object.h"
+#include "platform/core/Presentation.h"
 #include "platform/render/FontSource.h"
 #include "platform/render/TextLayout.h"
 
 namespace qv {
 
+float Label::displaySize() const { return fontSize * presentation().textScale; }
+
+float Label::smallestSize() const { return minFontSize > 0 && minFontSize < fontSize ? minFontSize : fontSize; }
+
 TextStyle Label::style() const {
     TextStyle s;
-    s.fontSize = fontSize;
+    s.fontSize = displaySize();
     s.bold = bold;
     s.color = tinted(color);
     s.hAlign = alignment;
@@ -26,12 +31,14 @@ TextStyle Label::style() const {
 void Label::draw(Painter& painter, const Affine&, float) {
     if (text.empty()) return;
     TextStyle s = style();
-    if (minFontSize > 0 && minFontSize < fontSize && painter.fonts()) s.fontSize = fittedFontSize(*painter.fonts());
+    if (painter.fonts() && s.fontSize > smallestSize()) s.fontSize = fittedFontSize(*painter.fonts());
     painter.text(Rect::centered({0, 0}, object().size), text, s);
 }
 
 bool Label::fitsAt(FontSource& fonts, float size) const {
     const Vec2 box = object().size;
+    // Half a canvas unit of slack; a label a fraction of a unit high (a ball's) gets its share.
+    const float slack = fontSize >= 8 ? 0.5f : fontSize / 16;
     const auto lines = TextLayout::breakLines(fonts, text, size, bold, box.x, wrap);
     // A word broken between characters shows as more pieces than the text has words.
     size_t pieces = 0;
@@ -47,34 +54,47 @@ bool Label::fitsAt(FontSource& fonts, float size) const {
     };
     const size_t words = count(text);
     for (const auto& l : lines) {
-        if (fonts.measure(l, size, bold).x > box.x + 0.5f) return false;
+        if (fonts.measure(l, size, bold).x > box.x + slack) return false;
         pieces += count(l);
     }
     if (pieces > words) return false;
     const float height = fonts.lineHeight(size, bold) * lineSpacing * static_cast<float>(lines.size());
-    return height <= box.y + 0.5f;
+    return height <= box.y + slack;
 }
 
 float Label::fittedFontSize(FontSource& fonts) const {
-    if (!(minFontSize > 0 && minFontSize < fontSize)) return fontSize;
+    const float top = displaySize();
+    const float floor = smallestSize();
+    if (!(top > floor)) return top;
     const Vec2 box = object().size;
-    if (fittedText_ == text && fittedFor_[0] == fontSize && fittedFor_[1] == box.x && fittedFor_[2] == box.y)
+    if (fittedText_ == text && fittedFor_[0] == fontSize && fittedFor_[1] == top && fittedFor_[2] == box.x &&
+        fittedFor_[3] == box.y)
         return fitted_;
-    float size = fontSize;
-    while (size > minFontSize && !fitsAt(fonts, size)) size = std::max(minFontSize, size - 1);
+    // Larger text keeps a one-line label on one line (a title, a button), and a label drawn
+    // larger never ends up smaller than at its own size. Ball labels are a fraction of a unit.
+    const bool oneLine = top > fontSize && TextLayout::breakLines(fonts, text, floor, bold, box.x, wrap).size() <= 1;
+    auto fits = [&](float size) {
+        return fitsAt(fonts, size) &&
+               (!oneLine || TextLayout::breakLines(fonts, text, size, bold, box.x, wrap).size() <= 1);
+    };
+    const float step = fontSize >= 8 ? 1.f : fontSize / 32;
+    float size = top;
+    while (size > floor && !fits(size)) size = std::max(floor, size - step);
     fittedText_ = text;
     fittedFor_[0] = fontSize;
-    fittedFor_[1] = box.x;
-    fittedFor_[2] = box.y;
+    fittedFor_[1] = top;
+    fittedFor_[2] = box.x;
+    fittedFor_[3] = box.y;
     fitted_ = size;
     return size;
 }
 
 Vec2 Label::preferredSize(FontSource& fonts) const {
-    const auto lines = TextLayout::breakLines(fonts, text, fontSize, bold, object().size.x, wrap);
+    const float size = displaySize();
+    const auto lines = TextLayout::breakLines(fonts, text, size, bold, object().size.x, wrap);
     float w = 0;
-    for (const auto& l : lines) w = std::max(w, fonts.measure(l, fontSize, bold).x);
-    return {w, fonts.lineHeight(fontSize, bold) * lineSpacing * static_cast<float>(lines.size())};
+    for (const auto& l : lines) w = std::max(w, fonts.measure(l, size, bold).x);
+    return {w, fonts.lineHeight(size, bold) * lineSpacing * static_cast<float>(lines.size())};
 }
 
 }  // namespace qv

@@ -142,6 +142,12 @@ TEST_F(ContentCheckTest, ShippedContentPasses) {
     if (!complete) GTEST_SKIP() << "word data still being written (page files:" << counts << ")";
     const CheckRun r = runChecker("'" + content.string() + "' --report");
     EXPECT_EQ(r.exitCode, 0) << r.output;
+    // Every title and text also fits its label at the largest text size, in both languages.
+    size_t large = 0;
+    for (size_t at = r.output.find(" titles and texts measured"); at != std::string::npos;
+         at = r.output.find(" titles and texts measured", at + 1))
+        ++large;
+    EXPECT_EQ(large, 2u) << r.output;
 }
 
 TEST_F(ContentCheckTest, ValidFixturePasses) {

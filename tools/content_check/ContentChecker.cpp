@@ -11,11 +11,15 @@
 
 #include "platform/text/Text.h"
 #include "play/LevelWords.h"
+#include "state/PlayerSettings.h"
 #include "tools/content_check/LabelRules.h"
 #include "tools/content_check/Speller.h"
 #include "tools/content_check/TextFit.h"
 
 namespace qv::content {
+
+// The largest text size the player can choose, in percent; the texts are measured at it too.
+constexpr int kLargestTextSize = 150;
 namespace {
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
@@ -122,7 +126,10 @@ void ContentChecker::run() {
         checkLabels(data, summary);
         findNearDuplicates(data, summary);
         measureCurve(data, summary);
-        if (fit) checkTextFit(data, summary, *fit);
+        if (fit) {
+            checkTextFit(data, summary, *fit);
+            checkLargeTextFit(data, summary, *fit);
+        }
         if (options_.findStrandable) findStrandable(data, summary);
         data_.push_back(std::move(data));
         summaries_.push_back(std::move(summary));
@@ -600,6 +607,58 @@ void ContentChecker::checkTextFit(const LanguageData& data, LanguageSummary& sum
         for (const auto& path : missing) warn("text fit", "no label " + path + " in the main scene to measure in");
 }
 
+void ContentChecker::checkLargeTextFit(const LanguageData& data, LanguageSummary& summary, TextFit& fit) {
+    const Language& lang = *data.language;
+    const int saved = PlayerSettings::current().textSize;
+    PlayerSettings::current().textSize = kLargestTextSize;
+    char buf[240];
+    auto note = [&](const Fit& f, const std::string& text) {
+        ++summary.largeMeasured;
+        if (f.size >= f.fontSize - 0.01f) return;
+        ++summary.largeBelowFull;
+        const float share = f.size / f.fontSize;
+        if (share < summary.largeSmallestShare) {
+            summary.largeSmallestShare = share;
+            summary.largeSmallestText = text;
+        }
+    };
+    for (int level = 0; level < kLevels; ++level) {
+        const auto& s = data.levels[static_cast<size_t>(level)];
+        if (!s || s->subject.empty()) continue;
+        const Fit f = fit.title(s->subject);
+        note(f, s->subject);
+        if (!f.fits && f.size > f.ownSize) {
+            std::snprintf(buf, sizeof buf, "%.0f units wide at size %.0f; the title label holds %.0f",
+                          static_cast<double>(f.width), static_cast<double>(f.size), static_cast<double>(f.boxWidth));
+            error(levelPlace(lang, level), "subject " + inQuotes(s->subject) +
+                                               " does not fit the play screen's title at " +
+                                               std::to_string(kLargestTextSize) + " % text: " + buf);
+        }
+    }
+    if (data.table) {
+        auto check = [&](const std::vector<TextFit::Marked>& measured) {
+            for (const auto& m : measured) {
+                const std::string& text = (*data.table)[static_cast<size_t>(m.element)];
+                const Fit& f = m.fit;
+                note(f, text);
+                // A text that does not fit at its own size is reported once, at that size.
+                if (f.fits || f.size <= f.ownSize) continue;
+                std::snprintf(buf, sizeof buf,
+                              " at %d %% text (%d line%s at size %.0f, widest %.0f, %.0f high, in a box %.0f x %.0f)",
+                              kLargestTextSize, f.lines, f.lines == 1 ? "" : "s", static_cast<double>(f.size),
+                              static_cast<double>(f.width), static_cast<double>(f.height),
+                              static_cast<double>(f.boxWidth), static_cast<double>(f.boxHeight));
+                error(tableName(lang) + " element " + std::to_string(m.element),
+                      inQuotes(text) + " does not fit its label " + f.label + buf);
+            }
+        };
+        check(fit.markedLabels(*data.table));
+        std::vector<std::string> missing;
+        check(fit.fixedTexts(*data.table, missing));
+    }
+    PlayerSettings::current().textSize = saved;
+}
+
 void ContentChecker::printSummary(std::ostream& out) const {
     for (const auto& s : summaries_) {
         out << s.code << ": " << s.pageFiles << "/" << kPages << " page files, " << s.subjects << " subjects, "
@@ -655,6 +714,14 @@ void ContentChecker::printSummary(std::ostream& out) const {
             out << "  titles shrunk to fit the play screen: " << s.titlesShrunk << "; widest "
                 << inQuotes(s.widestTitle) << " (" << static_cast<int>(s.widestTitleWidth + 0.5f)
                 << " at the full size); texts measured in their labels: " << s.textsMeasured << "\n";
+        if (s.largeMeasured) {
+            out << "  at " << kLargestTextSize << " % text: " << s.largeMeasured << " titles and texts measured, "
+                << s.largeBelowFull << " drawn smaller to fit their label";
+            if (s.largeBelowFull)
+                out << " (the smallest at " << static_cast<int>(s.largeSmallestShare * kLargestTextSize + 0.5f)
+                    << " %: " << inQuotes(s.largeSmallestText) << ")";
+            out << "\n";
+        }
         out << "  cross-word spellings (pieces of different words spelling another; harmless unless strandable): "
             << s.crossSpellings.size() << "\n";
         for (const auto& [level, c] : s.crossSpellings) {

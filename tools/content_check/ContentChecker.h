@@ -99,6 +99,12 @@ struct LanguageSummary {
     std::string widestTitle;
     float widestTitleWidth = 0;  // at the full size
     int textsMeasured = 0;
+    /// At the largest text size: titles and texts measured, how many are drawn below that size
+    /// (their label holds less) and the smallest share of the size asked for any is drawn at.
+    int largeMeasured = 0;
+    int largeBelowFull = 0;
+    float largeSmallestShare = 1;
+    std::string largeSmallestText;
 };
 
 class ContentChecker final {
@@ -147,6 +153,8 @@ private:
     void findNearDuplicates(const LanguageData& data, LanguageSummary& summary);
     void measureCurve(const LanguageData& data, LanguageSummary& summary);
     void checkTextFit(const LanguageData& data, LanguageSummary& summary, TextFit& fit);
+    /// The same texts at the largest text size the player can choose.
+    void checkLargeTextFit(const LanguageData& data, LanguageSummary& summary, TextFit& fit);
 
     static std::string levelPlace(const Language& language, int level);
 

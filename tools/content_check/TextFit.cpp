@@ -82,7 +82,8 @@ Fit TextFit::measure(Label& label, const std::string& text) {
     Fit f;
     f.label = label.object().path();
     label.text = text;
-    f.fontSize = label.fontSize;
+    f.fontSize = label.displaySize();
+    f.ownSize = label.smallestSize();
     f.size = label.fittedFontSize(*fonts_);
     f.fits = label.fitsAt(*fonts_, f.size);
     f.boxWidth = label.object().size.x;

@@ -26,8 +26,9 @@ struct Fit {
     std::string label;  // the label's path in the scene
     float width = 0;    // of the widest line at the size drawn
     float boxWidth = 0;
-    float size = 0;  // the size it is drawn at (smaller than fontSize when shrunk)
-    float fontSize = 0;
+    float size = 0;      // the size it is drawn at (smaller than fontSize when shrunk)
+    float fontSize = 0;  // at the player's text size
+    float ownSize = 0;   // the smallest it is drawn at with any text size (minFontSize or fontSize)
     int lines = 0;
     float height = 0;  // of all lines
     float boxHeight = 0;
