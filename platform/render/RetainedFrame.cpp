@@ -108,7 +108,14 @@ bool RetainedFrame::matches(DrawCommand& next, const DrawCommand& last) const {
         const Vec2 a = p.apply(c), b = q.apply(c);
         moved = std::max({moved, std::abs(a.x - b.x), std::abs(a.y - b.y)});
     }
-    if (moved * pxPerUnit_ > 1.f / 128.f) return false;
+    // An edge moved by d pixels changes a pixel by at most d times the shape's opacity (its
+    // feathered edge ramps over one pixel): faint shapes may lag further and still stay within a
+    // colour step of where they are; opaque ones a 128th of a pixel.
+    float opacity = next.color.a;
+    if (next.kind == DrawCommand::Kind::Gradient) opacity = std::max(opacity, next.color2.a);
+    opacity *= next.alpha;
+    const float allowed = std::clamp(1.f / (std::max(opacity, 1e-3f) * 255.f), 1.f / 128.f, 1.f);
+    if (moved * pxPerUnit_ > allowed) return false;
     next = last;
     return true;
 }

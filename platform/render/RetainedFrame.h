@@ -21,8 +21,9 @@ class Scene;
 /// a panel of buttons under a falling ball) are drawn once into a layer of their own, and a region
 /// drawn again copies the layer instead of replaying each of its commands. A layer is dropped as
 /// soon as one of its commands changes; its other commands are then drawn one by one until they
-/// form a layer again. A command that moved or changed colour by less than a 128th of a pixel or
-/// half a colour step is kept as it was drawn. The picture so kept stays within a couple of colour
+/// form a layer again. A command that moved too little to change a pixel by a colour step (a 128th
+/// of a pixel for an opaque shape, more for a faint one) or changed colour by less than half a step
+/// is kept as it was drawn. The picture so kept stays within a couple of colour
 /// steps of a full redraw (layers round their blending once more).
 class RetainedFrame {
 public:

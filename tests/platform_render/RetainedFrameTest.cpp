@@ -204,6 +204,18 @@ TEST(RetainedFrameTest, MovesTooSmallToSeeAreNotDrawnButAddUp) {
         EXPECT_EQ(pair.frame(s.scene, &drawn), 0);
     }
     EXPECT_TRUE(drawn) << "slow drift is drawn once it shows";
+    // A faint shape may lag further behind before a pixel changes by a colour step: a tenth of
+    // a pixel is nothing at 2 % opacity, two pixels are drawn.
+    s.ball->get<Image>()->color.a = 0.02f;
+    EXPECT_EQ(pair.frame(s.scene, &changed), 0);
+    at.x += 0.5f;
+    s.ball->setAnchoredPosition(at);
+    EXPECT_EQ(pair.frame(s.scene, &changed), 0);
+    EXPECT_FALSE(changed);
+    at.x += 10;
+    s.ball->setAnchoredPosition(at);
+    EXPECT_EQ(pair.frame(s.scene, &changed), 0);
+    EXPECT_TRUE(changed);
     // A change of colour too small for an 8-bit channel is not drawn; a real one is.
     s.tiles[3]->color.r += 0.0005f;
     EXPECT_EQ(pair.frame(s.scene, &changed), 0);
