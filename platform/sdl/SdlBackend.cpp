@@ -103,8 +103,11 @@ bool SdlBackend::keepsBackBuffer(SDL_Renderer* renderer) {
     // SDL's own renderer draws into the window's surface, which it keeps.
     if (name == "software") return true;
     if (name != "opengl" && name != "opengles2") return false;
-    // Mesa's software rasterisers keep one back buffer and copy it out on every swap; a GPU's
-    // swap chain hands back buffers of unknown age, which must be drawn in full.
+    // On X11, Mesa's software rasterisers keep one back buffer and copy it out on every swap; a
+    // GPU's swap chain, or a Wayland compositor's buffers, hand back pictures of unknown age,
+    // which must be drawn in full.
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (!video || std::string(video) != "x11") return false;
     using GetString = const unsigned char* (*)(unsigned);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     if (!getString) return false;
