@@ -17,6 +17,7 @@ constexpr size_t kMaxRegions = 32;
 constexpr size_t kMaxLayers = 6;
 constexpr int kStableFrames = 20;
 constexpr size_t kMinLayerCommands = 4;
+constexpr long long kMaxLayerScreens = 3;
 // How far ahead the frame's list is searched for where it meets the last one again.
 constexpr size_t kLookAhead = 96;
 // What a draw call costs beside its pixels, in pixels.
@@ -126,6 +127,12 @@ void RetainedFrame::dropLayers() {
     layers_.clear();
 }
 
+long long RetainedFrame::layeredPixels() const {
+    long long n = 0;
+    for (const Layer& l : layers_) n += l.rect.area();
+    return n;
+}
+
 size_t RetainedFrame::layeredCommands() const {
     size_t n = 0;
     for (const Layer& l : layers_) n += l.end - l.begin;
@@ -201,6 +208,8 @@ void RetainedFrame::promote(const Renderer& colors, const PixelRect& canvasPx) {
                                      std::max(1, height_));
         if (!scratch_) return;
     }
+    // Layers together hold at most a few pictures' worth of pixels.
+    if (layeredPixels() + rect.area() > kMaxLayerScreens * static_cast<long long>(width_) * height_) return;
     const int w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
     SDL_Texture* texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return;
@@ -239,6 +248,10 @@ void RetainedFrame::promote(const Renderer& colors, const PixelRect& canvasPx) {
                 a == 0 ? 0 : static_cast<unsigned char>(std::min(255u, (pixels_[i + c] * 255u + a / 2) / a));
     }
     SDL_UpdateTexture(texture, nullptr, pixels_.data(), w * 4);
+    // Layers are drawn now and then: their working memory is not kept between them.
+    std::vector<unsigned char>().swap(pixels_);
+    SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
     SDL_SetTextureBlendMode(texture, bestBegin == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     const int id = static_cast<int>(layers_.size());

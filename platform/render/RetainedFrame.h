@@ -23,8 +23,8 @@ class Scene;
 /// soon as one of its commands changes; its other commands are then drawn one by one until they
 /// form a layer again. A command that moved too little to change a pixel by a colour step (a 128th
 /// of a pixel for an opaque shape, more for a faint one) or changed colour by less than half a step
-/// is kept as it was drawn. The picture so kept stays within a couple of colour
-/// steps of a full redraw (layers round their blending once more).
+/// is kept as it was drawn. The picture so kept stays within a few colour
+/// steps of a full redraw (each translucent layer rounds its blending once more).
 class RetainedFrame {
 public:
     /// `pixelFormat`: an SDL_PixelFormatEnum for the kept texture (0: ARGB8888, what windows use).
@@ -55,6 +55,8 @@ public:
     /// Layers kept, and how many commands they hold together.
     size_t layers() const { return layers_.size(); }
     size_t layeredCommands() const;
+    /// Pixels the layers hold together (at most three targets' worth).
+    long long layeredPixels() const;
 
 private:
     struct Layer {

@@ -183,6 +183,34 @@ TEST(RetainedFrameTest, LayersFollowEveryChangeToWhatTheyHold) {
     }
 }
 
+TEST(RetainedFrameTest, LayersHoldAtMostThreePicturesWorthOfPixels) {
+    // Eight stacked full-screen runs, each under a shape that changes every frame.
+    Scene scene{"deep"};
+    Object& canvas = scene.addRoot("Canvas");
+    std::vector<Image*> blinkers;
+    for (int g = 0; g < 8; ++g) {
+        for (int k = 0; k < 5; ++k) {
+            Object& o = canvas.addChild("Sheet" + std::to_string(g) + "_" + std::to_string(k));
+            o.size = {1000.f - 40.f * static_cast<float>(k), 1800};
+            o.add<Image>(Image::Shape::Rect,
+                         Color{0.1f * static_cast<float>(g), 0.5f, 0.2f * static_cast<float>(k), 0.2f});
+        }
+        Object& b = canvas.addChild("Blinker" + std::to_string(g));
+        b.setAnchoredPosition({-400.f + 100.f * static_cast<float>(g), 0});
+        b.size = {60, 60};
+        blinkers.push_back(&b.add<Image>(Image::Shape::Circle, Color{1, 1, 1, 1}));
+    }
+    scene.activate();
+    Pair pair;
+    for (int f = 0; f < 80; ++f) {
+        for (Image* b : blinkers) b->color.g = static_cast<float>(f % 2);
+        // Three translucent layers stacked round their blending three times over.
+        ASSERT_EQ(pair.frame(scene, nullptr, kTolerance + 1), 0) << "frame " << f << ", worst " << pair.worst;
+        EXPECT_LE(pair.kept.layeredPixels(), 3LL * kW * kH) << "frame " << f;
+    }
+    EXPECT_GE(pair.kept.layers(), 2u);
+}
+
 TEST(RetainedFrameTest, MovesTooSmallToSeeAreNotDrawnButAddUp) {
     Layered s;
     Pair pair;
