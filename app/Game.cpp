@@ -104,6 +104,7 @@ Game::Game(Options options, std::vector<ScriptEvent> script)
     context_.urls = urls_.get();
     context_.fonts = fonts_.get();
     context_.realTime = !options_.headless;
+    context_.picturesShown = !options_.headless || !options_.record.empty() || !options_.screenshot.empty();
     services_ = std::make_unique<DesktopServices>(options_, *storage_, *clock_);
     services_->install(context_);
     context_.audio = audio_.get();

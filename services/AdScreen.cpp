@@ -24,6 +24,7 @@ void AdScreen::OnCreate() {
 void AdScreen::OnStart() {
     // A fixed-step run shows the same pictures every time; a window keeps its own pace.
     player_->setWaitForPictures(!(scene().hasContext() && scene().context().realTime));
+    player_->setPicturesShown(!scene().hasContext() || scene().context().picturesShown);
     if (scene().hasContext() && scene().context().audio) player_->setSoundOutput(scene().context().audio, kSoundSource);
     videoLayer->setActive(active_);
     bannerStrip->setActive(bannerShown_);

@@ -57,6 +57,7 @@ void CustomAdManager::OnStart() {
     registered_ = true;
     // A fixed-step run shows the same pictures every time; a window keeps its own pace.
     player_->setWaitForPictures(!(scene().hasContext() && scene().context().realTime));
+    player_->setPicturesShown(!scene().hasContext() || scene().context().picturesShown);
     if (scene().hasContext() && scene().context().audio)
         player_->setSoundOutput(scene().context().audio, AdScreen::kSoundSource);
     if (scene().hasContext() && scene().context().engine) scene().context().engine->dontDestroyOnLoad(object());

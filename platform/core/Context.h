@@ -56,6 +56,9 @@ struct Context {
     /// Frames follow the real clock (a window); otherwise they are fixed steps that must give
     /// the same run every time (headless runs, tests).
     bool realTime = false;
+    /// Something draws the scenes: a window, a recording or a screenshot. A run that draws
+    /// nothing lets video players skip the pictures' pixels. True unless set.
+    bool picturesShown = true;
     Screen screen;
     /// The system language and region, e.g. "el" and "GR" from LANG=el_GR.UTF-8.
     std::string systemLanguage = "en";

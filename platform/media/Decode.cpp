@@ -158,6 +158,33 @@ void DecodeVideo(VideoDecodeJob& d) {
     const double startPts =
         vs->start_time != AV_NOPTS_VALUE ? static_cast<double>(vs->start_time) * av_q2d(vs->time_base) : 0;
     if (adec && d.wantSound) decodeTrack(d, astream, adec, swr, startPts);
+    auto stamp = [&](std::int64_t ts) {
+        return ts == AV_NOPTS_VALUE ? 0 : std::max(0.0, static_cast<double>(ts) * av_q2d(vs->time_base) - startPts);
+    };
+    auto queue = [&](VideoImage img) -> bool {
+        std::unique_lock lock(d.m);
+        d.cv.wait(lock, [&] { return d.stop || d.pictures.size() < VideoDecodeJob::kQueuedPictures; });
+        if (d.stop) return false;
+        d.pictures.push_back(std::move(img));
+        d.opened = true;
+        d.cv.notify_all();
+        return true;
+    };
+    // Without pixels the pictures are their packets' stamps, put in showing order (a coder may
+    // send a picture before one it shows earlier) through a short window.
+    std::vector<double> stamps;
+    auto queueStamp = [&](double pts, bool flush) -> bool {
+        if (pts >= 0) stamps.insert(std::upper_bound(stamps.begin(), stamps.end(), pts), pts);
+        while (!stamps.empty() && (flush || stamps.size() > 8)) {
+            VideoImage img;
+            img.width = outW;
+            img.height = outH;
+            img.pts = stamps.front();
+            stamps.erase(stamps.begin());
+            if (!queue(std::move(img))) return false;
+        }
+        return true;
+    };
     auto emitPicture = [&]() -> bool {
         if (!sws) {
             sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), outW, outH,
@@ -175,15 +202,8 @@ void DecodeVideo(VideoDecodeJob& d) {
         int dstStride[4] = {outW * 4, 0, 0, 0};
         sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, dstStride);
         img.rgba.resize(bytes);
-        const std::int64_t ts = frame->best_effort_timestamp;
-        img.pts = ts == AV_NOPTS_VALUE ? 0 : std::max(0.0, static_cast<double>(ts) * av_q2d(vs->time_base) - startPts);
-        std::unique_lock lock(d.m);
-        d.cv.wait(lock, [&] { return d.stop || d.pictures.size() < VideoDecodeJob::kQueuedPictures; });
-        if (d.stop) return false;
-        d.pictures.push_back(std::move(img));
-        d.opened = true;
-        d.cv.notify_all();
-        return true;
+        img.pts = stamp(frame->best_effort_timestamp);
+        return queue(std::move(img));
     };
     auto drain = [&](AVCodecContext* dec) -> bool {
         while (true) {
@@ -204,10 +224,16 @@ void DecodeVideo(VideoDecodeJob& d) {
         }
         const int rc = av_read_frame(fmt, pkt);
         if (rc < 0) break;  // end of file (or a read error: play what was decoded)
-        if (pkt->stream_index == vstream && avcodec_send_packet(vdec, pkt) >= 0) running = drain(vdec);
+        if (pkt->stream_index == vstream) {
+            if (!d.wantPictures)
+                running = queueStamp(stamp(pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts), false);
+            else if (avcodec_send_packet(vdec, pkt) >= 0)
+                running = drain(vdec);
+        }
         av_packet_unref(pkt);
     }
-    if (running) {
+    if (running && !d.wantPictures) queueStamp(-1, true);
+    if (running && d.wantPictures) {
         avcodec_send_packet(vdec, nullptr);
         drain(vdec);
     }

@@ -19,6 +19,8 @@ struct VideoDecodeJob {
     std::string path;
     /// Decode the whole sound track into `track` before the first picture.
     bool wantSound = false;
+    /// Decode the pictures' pixels; without, each picture is its stamp and size only.
+    bool wantPictures = true;
 
     std::mutex m;
     std::condition_variable cv;

@@ -19,9 +19,10 @@ constexpr int kAudioRate = VideoPlayer::kSoundRate;
 }  // namespace
 
 struct VideoPlayer::Decoder : VideoDecodeJob {
-    Decoder(std::string file, bool sound, const MediaApi* api) {
+    Decoder(std::string file, bool sound, bool pictures, const MediaApi* api) {
         path = std::move(file);
         wantSound = sound;
+        wantPictures = pictures;
         if (!api) {
             failed = true;
             eof = true;
@@ -71,7 +72,7 @@ void VideoPlayer::prepare(std::function<void(bool)> prepared) {
     awaitingPrepare_ = true;
     std::string unavailable;
     const MediaApi* api = LoadMediaModule(&unavailable);
-    decoder_ = std::make_unique<Decoder>(path_, soundOut_ && soundOut_->heard(), api);
+    decoder_ = std::make_unique<Decoder>(path_, soundOut_ && soundOut_->heard(), picturesShown_, api);
     if (!api) decoder_->error = unavailable;
 }
 
@@ -161,8 +162,10 @@ void VideoPlayer::takeDuePictures() {
             d.cv.notify_all();
             continue;
         }
-        // The queue is empty: either the clip is over, or the decoder is behind.
-        const bool nextIsDue = current_.serial == 0 || current_.pts + frameTime <= time_ + eps;
+        // The queue is empty: either the clip is over, or the decoder is behind. The next stamp
+        // is not known yet and may come early by the container's rounding: wait whenever it could
+        // be due, so what is shown never depends on how far ahead the decoder happened to be.
+        const bool nextIsDue = current_.serial == 0 || current_.pts + frameTime / 2 <= time_ + eps;
         if (d.eof || d.failed || !waitForPictures_ || !nextIsDue) break;
         d.cv.wait(lock, [&] { return !d.pictures.empty() || d.eof || d.failed || d.stop; });
     }

@@ -78,6 +78,12 @@ public:
     /// (a window's real time).
     void setWaitForPictures(bool wait) { waitForPictures_ = wait; }
 
+    /// Whether anything will draw the pictures (a window, a recording, a screenshot). Without,
+    /// clips prepared from then on are not decoded: their pictures come with their stamps and
+    /// size but no pixels, and play, end and time exactly as decoded ones. True unless set.
+    void setPicturesShown(bool shown) { picturesShown_ = shown; }
+    bool picturesShown() const { return picturesShown_; }
+
     /// Seconds, from the container (0 before it is prepared).
     double length() const { return length_; }
     double time() const { return time_; }
@@ -89,7 +95,7 @@ public:
     bool hasAudio() const { return hasAudio_; }
     const std::string& error() const { return error_; }
 
-    /// The picture on show (empty before the first one).
+    /// The picture on show (serial 0 before the first one; no pixels when pictures are not shown).
     const VideoImage& picture() const { return current_; }
 
     /// The rate the sound is decoded at.
@@ -109,6 +115,7 @@ private:
     bool playing_ = false;
     bool ended_ = false;
     bool waitForPictures_ = false;
+    bool picturesShown_ = true;
     double time_ = 0;
     double length_ = 0;
     double frameRate_ = 0;

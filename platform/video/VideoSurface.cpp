@@ -12,7 +12,7 @@ namespace qv {
 void VideoSurface::draw(Painter& painter, const Affine&, float) {
     if (!player) return;
     const VideoImage& pic = player->picture();
-    if (pic.serial == 0 || pic.width <= 0 || pic.height <= 0) return;
+    if (pic.serial == 0 || pic.width <= 0 || pic.height <= 0 || pic.rgba.empty()) return;
     const Vec2 box = object().size;
     const float scale = std::min(box.x / static_cast<float>(pic.width), box.y / static_cast<float>(pic.height));
     const Vec2 size{pic.width * scale, pic.height * scale};

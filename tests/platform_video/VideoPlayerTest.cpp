@@ -232,6 +232,43 @@ TEST(VideoPlayer, AnOutputNobodyHearsGetsTheTracksLengthOnly) {
     EXPECT_TRUE(out.clips().list("video").empty());
 }
 
+// A run that draws nothing skips the pixels, and nothing else: the same pictures come due on
+// the same steps, with their stamps and size, and the clip ends on the same step.
+TEST(VideoPlayer, WithoutPicturesShownAClipKeepsTheSameTimeWithoutPixels) {
+    TempDir dir;
+    const auto file = dir.path() / "clip.webm";
+    ASSERT_EQ(record(file, 18, true), "");
+    struct Step {
+        std::uint64_t serial;
+        double pts;
+        bool ended;
+    };
+    std::vector<Step> runs[2];
+    for (const bool shown : {true, false}) {
+        VideoPlayer p;
+        p.setPicturesShown(shown);
+        p.setClip(file.string());
+        bool ok = false;
+        prepareAndWait(p, ok);
+        ASSERT_TRUE(ok) << p.error();
+        EXPECT_EQ(p.width(), 160);
+        p.setWaitForPictures(true);
+        p.play();
+        for (int step = 0; step < 50; ++step) {
+            runs[shown].push_back({p.picture().serial, p.picture().pts, p.reachedEnd()});
+            EXPECT_EQ(p.picture().rgba.empty(), !shown || p.picture().serial == 0);
+            p.update(1.0 / 60);
+        }
+        EXPECT_TRUE(p.reachedEnd());
+    }
+    EXPECT_EQ(runs[0].size(), runs[1].size());
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+        EXPECT_EQ(runs[0][i].serial, runs[1][i].serial) << i;
+        EXPECT_DOUBLE_EQ(runs[0][i].pts, runs[1][i].pts) << i;
+        EXPECT_EQ(runs[0][i].ended, runs[1][i].ended) << i;
+    }
+}
+
 TEST(VideoPlayer, ABigStepShowsTheLatestDuePictureAndStopRewinds) {
     TempDir dir;
     const auto file = dir.path() / "clip.webm";
