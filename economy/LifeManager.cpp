@@ -1,5 +1,6 @@
 #include "economy/LifeManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/anim/Animator.h"
@@ -27,6 +28,11 @@ LifeManager::LifeManager() {
 void LifeManager::OnStart() { UpdateLives(); }
 
 std::string LifeManager::CountdownText(int seconds) { return formatMinutesSeconds((seconds / 60) % 60, seconds % 60); }
+
+int LifeManager::SecondsToNextLife() const {
+    if (DataHolder::DataLight().lives >= MAX_LIVES || realTimer <= 0) return 0;
+    return std::min(SECONDS_PER_LIFE, static_cast<int>(std::floor(realTimer - 0.00001f)) + 1);
+}
 
 void LifeManager::ShowCountdown(int seconds) { topLivesTimerTMP->text = CountdownText(seconds); }
 

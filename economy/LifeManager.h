@@ -47,6 +47,9 @@ public:
     /// The ad for lives was watched: full lives, saved, popup closed.
     void RewardLives();
 
+    /// Whole seconds until the next life, as the countdown shows them (0 with full lives).
+    int SecondsToNextLife() const;
+
     /// "{0:00}:{1:00}" of the minutes (within the hour) and seconds of n seconds.
     static std::string CountdownText(int seconds);
 

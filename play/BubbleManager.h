@@ -231,6 +231,9 @@ private:
 
     /// Keyboard play: the folded text typed for the selection `typedSelection_`; when the
     /// selection changes otherwise (a tap, a found word) it restarts from the selection's labels.
+    /// A quit is on its way back to the map: the loss popup comes there, not the rating.
+    bool quitting_ = false;
+
     std::u16string typed_;
     std::vector<BubbleItem*> typedSelection_;
     std::vector<BubbleItem*> typedMatches_;

@@ -44,8 +44,14 @@ void BubbleManager::QuitGame() {
     const bool started = isPlaying;
     if (started && DataHolder::DataLight().lives > 0) --DataHolder::DataLight().lives;
     DataHolder::gamePaused = false;
+    // The map that comes back shows what the quit cost instead of asking for a rating.
+    quitting_ = started;
     Loss();
-    if (started && gMMS && gMMS->lMS) gMMS->lMS->UpdateLives();
+    quitting_ = false;
+    if (!started) return;
+    gMMS->lMS->UpdateLives();
+    // The life lost and the countdown to the next one.
+    popups()->TriggerLoss();
 }
 
 void BubbleManager::LeaveTutorial() {
@@ -187,7 +193,7 @@ void BubbleManager::MainMenu() {
     gMMS->inMM = true;
 
     const SeriaDataLight& light = DataHolder::DataLight();
-    if (wonLevels() > DataHolder::RATING_LEVEL - 1 && !light.hasRatedGame) {
+    if (wonLevels() > DataHolder::RATING_LEVEL - 1 && !light.hasRatedGame && !quitting_) {
         pc->genericYESButtonDelegate = [pc] { pc->ShowRating(); };
         pc->genericNOButtonDelegate = [pc] { pc->CancelGenericWithButtons(); };
         pc->ShowRating();

@@ -5,6 +5,7 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Object.h"
+#include "platform/core/Wiring.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "play/BubbleManager.h"
@@ -65,6 +66,11 @@ void LevelInfo::Refresh() {
         }
         if (starSegment[i]) starSegment[i]->outlineColor = left > 0 ? kLitRim : kLost;
     }
+}
+
+void LevelInfo::checkWiring(Wiring& w) const {
+    w.need(bMS, "bMS").need(wordsPanel, "wordsPanel").need(wordsTMP, "wordsTMP").need(starPanel, "starPanel");
+    w.need(starTimeTMP, "starTimeTMP").need(starGlyphTMP, "starGlyphTMP").need(starSegment, "starSegment");
 }
 
 }  // namespace qv

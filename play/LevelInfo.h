@@ -8,6 +8,7 @@
 
 namespace qv {
 
+class Wiring;
 class BubbleManager;
 class Label;
 class Image;
@@ -18,6 +19,8 @@ class Image;
 /// shown only while its setting is on; off, the play screen is as it always was.
 class LevelInfo final : public Component {
 public:
+    /// The references it works with, set by the scene that assembles it.
+    void checkWiring(Wiring& w) const override;
     BubbleManager* bMS = nullptr;
 
     /// The words-left pill and its "3 / 5".

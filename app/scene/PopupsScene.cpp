@@ -17,6 +17,7 @@
 #include "platform/ui/AlphaGroup.h"
 #include "play/BubbleManager.h"
 #include "popups/GetLivesView.h"
+#include "popups/LossView.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
 #include "services/AdManager.h"
@@ -188,28 +189,42 @@ Object& buildPrivacyControls(Markers& items, GenericParts& g, PopupControls& pc,
 }
 
 Card buildPause(Markers& items, Object& host, PopupControls& pc, Button*& quit) {
-    Card c = card(items, host, "PausePopup", {820, 760}, TextId::PauseTitle, nullptr);
+    Card c = card(items, host, "PausePopup", {820, 800}, TextId::PauseTitle, nullptr);
     marked(items, *c.content,
            {.name = "Body",
             .text = TextId::PauseBody,
             .fontSize = 42,
             .color = kInk,
-            .pos = {0, 120},
+            .pos = {0, 130},
             .box = {700, 160},
             .bold = false});
     button(items, *c.content,
            {.name = "TrigClose",
             .text = TextId::Resume,
-            .pos = {0, -60},
+            .pos = {0, -40},
             .size = {560, 130},
             .color = kGreen,
             .fontSize = 50,
             .action = [&pc] { pc.TrigClose(); }})
         .get<Button>()
         ->focusFirst = true;
-    quit = button(items, *c.content,
-                  {.name = "QuitGame", .text = TextId::Quit, .pos = {0, -230}, .size = {560, 120}, .color = kRed})
-               .get<Button>();
+    Object& quitButton =
+        button(items, *c.content,
+               {.name = "QuitGame", .text = TextId::Quit, .pos = {0, -200}, .size = {560, 120}, .color = kRed});
+    quit = quitButton.get<Button>();
+    // What a quit costs, on the button and under it: a heart with "-1".
+    Object& cost = heartIcon(quitButton, "LifeCost", {218, 0}, 84);
+    Label& minus = kit::text(cost, "Minus", "-1", 34, kWhite, {0, 0}, {80, 50});
+    minus.outline = true;
+    minus.outlineColor = Color::rgb(170, 30, 60);
+    marked(items, *c.content,
+           {.name = "QuitCost",
+            .text = TextId::QuitCostsLife,
+            .fontSize = 32,
+            .color = kMuted,
+            .pos = {0, -300},
+            .box = {720, 56},
+            .bold = false});
     return c;
 }
 
@@ -314,6 +329,68 @@ GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, Lif
             .box = {700, 50},
             .bold = false});
     return out;
+}
+
+/// The loss popup after a quit: the heart with the lives left and the life lost, the countdown to
+/// the next life, and the ways on: the map, or more lives.
+Card buildLoss(Markers& items, Object& host, PopupControls& pc, LifeManager& lives) {
+    Card c = card(items, host, "LossPopup", {860, 1000}, TextId::BetterLuckNextTime, nullptr);
+    Object& content = *c.content;
+    auto& view = c.root->add<LossView>();
+    view.lMS = &lives;
+
+    Object& heart = heartIcon(content, "Heart", {0, 240}, 200);
+    Label& count = kit::text(heart, "Count", "", 76, kWhite, {0, 0}, {180, 110});
+    count.outline = true;
+    count.outlineColor = Color::rgb(170, 30, 60);
+    view.countTMP = &count;
+    Object& badge = kit::node(heart, "LifeLost", {92, 72}, {92, 92});
+    Image& disc = badge.add<Image>(Image::Shape::Circle, kWhite);
+    disc.outlineWidth = 6;
+    disc.outlineColor = kRed;
+    disc.raycastTarget = false;
+    kit::text(badge, "Minus", "-1", 40, kRed, {0, 0}, {84, 60});
+    marked(items, content,
+           {.name = "Line", .text = TextId::LifeLost, .fontSize = 46, .color = kInk, .pos = {0, 76}, .box = {760, 80}});
+
+    Object& row = kit::node(content, "Countdown", {0, -40}, {700, 110});
+    kit::panel(row, "Pill", Color::rgb(243, 236, 252), {0, 0}, {700, 110}, 55);
+    Label& caption = marked(items, row,
+                            {.name = "Caption",
+                             .text = TextId::NextLifeIn,
+                             .fontSize = 40,
+                             .color = kMuted,
+                             .pos = {-120, 0},
+                             .box = {420, 90}});
+    caption.alignment = HAlign::Left;
+    Label& timer = kit::text(row, "Timer", "", 58, kInk, {200, 0}, {240, 100});
+    timer.alignment = HAlign::Right;
+    view.countdownRow = &row;
+    view.timerTMP = &timer;
+    view.fullTMP = &marked(items, content,
+                           {.name = "Full",
+                            .text = TextId::LivesFull,
+                            .fontSize = 56,
+                            .color = kGreen,
+                            .pos = {0, -40},
+                            .box = {700, 100}});
+
+    button(items, content,
+           {.name = "TriggerGetLives",
+            .text = TextId::MoreLives,
+            .pos = {0, -210},
+            .size = {640, 120},
+            .color = kOrange,
+            .fontSize = 44,
+            .action = [&pc] { pc.TriggerGetLives(); }});
+    button(items, content,
+           {.name = "TrigClose",
+            .text = TextId::Map,
+            .pos = {0, -360},
+            .size = {640, 120},
+            .color = kBlue,
+            .action = [&pc] { pc.TrigClose(); }});
+    return c;
 }
 
 /// A plain popup: its card, title and a line under it, and a way out.
@@ -435,7 +512,7 @@ void buildPopups(MainSceneParts& parts) {
     victory.panel->mMS = missions.manager;
     Card feedback = buildFeedbackPopup(items, host, pc);
     Card play = buildPlain(items, host, pc, "PlayPopup", TextId::Level, TextId::None);
-    Card loss = buildPlain(items, host, pc, "LossPopup", TextId::BetterLuckNextTime, TextId::LeaveLevelBody);
+    Card loss = buildLoss(items, host, pc, lives);
     Card leave = buildPlain(items, host, pc, "LeavePopup", TextId::LeaveLevelTitle, TextId::LeaveLevelBody);
 
     Object& curtain = kit::node(host, "TransitionCurtain", {0, 0}, Canvas::Size);

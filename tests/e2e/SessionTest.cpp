@@ -81,8 +81,9 @@ TEST(SessionTest, FirstStartSixWinsTheRatingPromptThenPauseAndQuit) {
     const nlohmann::json second = json(dir.path() / "second.json");
     EXPECT_EQ(second["screen"], "map");
     EXPECT_TRUE(second["map"]["inMM"].get<bool>());
-    EXPECT_TRUE(second["popup"].is_null());
-    EXPECT_FALSE(second["popups"]["isPopupOpen"].get<bool>());
+    // The map under the loss popup, which says what the quit cost.
+    EXPECT_EQ(second["popup"], "Loss");
+    EXPECT_TRUE(second["popups"]["isPopupOpen"].get<bool>());
     EXPECT_EQ(second["popups"]["lives"], "19");
     const nlohmann::json after = json(data / "GameDataLight.json");
     EXPECT_EQ(after["lives"], 19);  // the level given up cost a life...

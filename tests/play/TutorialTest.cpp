@@ -248,7 +248,11 @@ TEST_F(TutorialTest, LeavingMidTutorialResetsItAndTheNextStartBeginsAtStepOne) {
     EXPECT_FALSE(tMS->handHolder->activeSelf());
     EXPECT_FALSE(DataHolder::DataLight().tutorialsSeen[0]);
     frames(150);
-    // The back key works on the map again: it opens the quit popup.
+    // The back key works on the map again: it closes the loss popup, then opens the quit popup.
+    EXPECT_EQ(bMS->gMMS->pCS->currentPopup(), "Loss");
+    input.backPressed();
+    frames(20);
+    EXPECT_EQ(bMS->gMMS->pCS->currentPopup(), "Idle");
     input.backPressed();
     frames(20);
     EXPECT_EQ(bMS->gMMS->pCS->currentPopup(), "Quit");

@@ -3,6 +3,7 @@
 #include "economy/LifeManager.h"
 #include "menu/LanguageManager.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/DateTime.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Label.h"
 #include "play/PlayFixture.h"
@@ -224,6 +225,21 @@ TEST_F(LevelExitsTest, QuitFromPauseCostsALifeAndLeavesNoTutorialRunning) {
     EXPECT_EQ(gm().lMS->topLivesTimerTMP->text, LifeManager::CountdownText(static_cast<int>(600 - played)));
     frames(60);
     EXPECT_TRUE(gm().inMM);
+    // The map comes back under the loss popup: the life lost, the lives left, the countdown.
+    ASSERT_EQ(pc().currentPopup(), "Loss");
+    Object& loss = *scene().find("LossPopup");
+    auto labelOf = [&](const char* path) { return loss.find("Card")->find(path)->getInChildren<Label>()->text; };
+    EXPECT_EQ(labelOf("Heart"), "19");
+    EXPECT_EQ(labelOf("Line"), text(TextId::LifeLost));
+    const std::string shown = loss.find("Card")->find("Countdown")->find("Timer")->get<Label>()->text;
+    EXPECT_EQ(shown, LifeManager::CountdownText(static_cast<int>(600 - played) - 1));
+    frames(60 * 5);  // it runs while the popup is up
+    const long long now = DataHolder::now().toSeconds() - DateTime::parse(started)->toSeconds();
+    EXPECT_EQ(loss.find("Card")->find("Countdown")->find("Timer")->get<Label>()->text,
+              LifeManager::CountdownText(static_cast<int>(600 - now)));
+    EXPECT_NE(loss.find("Card")->find("Countdown")->find("Timer")->get<Label>()->text, shown);
+    press("TrigClose");  // the map button
+    frames(30);
     EXPECT_EQ(pc().currentPopup(), "Idle");
 
     input.backPressed();
@@ -233,6 +249,37 @@ TEST_F(LevelExitsTest, QuitFromPauseCostsALifeAndLeavesNoTutorialRunning) {
 
     frames(60 * 541);  // the life comes back on the wall clock
     EXPECT_EQ(DataHolder::DataLight().lives, 20);
+}
+
+// A quit from the rating level on shows its loss popup, not the rating; the rating waits for
+// the next return to the map. The loss popup leads on to more lives.
+TEST_F(LevelExitsTest, AQuitShowsTheLossPopupBeforeAnyRatingAndLeadsToMoreLives) {
+    useWords(5, {"cat", "dog"});
+    wonLevels(5);
+    start(5);
+    press("PauseGame");
+    frames(30);
+    press("QuitGame");
+    frames(60);
+    EXPECT_EQ(pc().currentPopup(), "Loss");
+    EXPECT_FALSE(DataHolder::DataLight().hasRatedGame);
+    press("TriggerGetLives");
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "GetLives");
+    pc().TrigClose();
+    frames(30);
+
+    // A quit that costs nothing (no level running) shows nothing.
+    bMS->QuitGame();
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "Idle");
+    EXPECT_EQ(DataHolder::DataLight().lives, 19);
+
+    win(5);
+    press("MainMenu");
+    frames(30);
+    EXPECT_EQ(pc().currentPopup(), "Generic");
+    EXPECT_EQ(pc().genericBodyTMP->text, text(TextId::RateQuestion));
 }
 
 TEST_F(LevelExitsTest, PauseDoesNothingWhileNoLevelRunsAndResumeClearsThePause) {
