@@ -21,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "play/BubbleManager.h"
 #include "play/TutorialManager.h"
+#include "popups/LevelPreview.h"
 #include "popups/LoadingEffect.h"
 #include "popups/PopupControls.h"
 #include "services/AudioManagerPersistant.h"
@@ -279,15 +280,21 @@ void GameManager_MainMenu::Play(int id) {
             if (DataHolder::DataHeavy().levelsAndStarsCompleted.empty() && bMS && bMS->tMS)
                 bMS->tMS->PreTutorialCompleted();
             DataHolder::levelSelected = n - 1;
-            menuAnim->setTrigger("Close");
-            DataHolder::force_ignore_actions = true;
-            invoke("DelayedPlay", 0.25f);
-            if (DataHolder::aMPS) DataHolder::aMPS->MusicFadeOutIn(1, true, false, 1);
-            GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
+            if (preview && PlayerSettings::current().levelPreview && preview->Show(n - 1)) return;
+            StartSelectedLevel();
             return;
         }
     }
     if (lives == 0 && pCS) pCS->TriggerGetLives();
+}
+
+void GameManager_MainMenu::StartSelectedLevel() {
+    if (DataHolder::force_ignore_actions) return;
+    menuAnim->setTrigger("Close");
+    DataHolder::force_ignore_actions = true;
+    invoke("DelayedPlay", 0.25f);
+    if (DataHolder::aMPS) DataHolder::aMPS->MusicFadeOutIn(1, true, false, 1);
+    GameSounds::PlaySoundOneShotVol(Sound::Click, 1);
 }
 
 void GameManager_MainMenu::DelayedPlay() {

@@ -22,6 +22,7 @@ class WheelOfFortune;
 class LevelBgHandler;
 class MissionManager;
 class LanguageManager;
+class LevelPreview;
 
 /// The main scene's controller: its start-up, the game's per-frame dispatcher and back key,
 /// and the paged level map (20 levels a page, 10 pages a world, five worlds).
@@ -41,6 +42,8 @@ public:
     LevelBgHandler* lBHS = nullptr;
     MissionManager* mmS = nullptr;
     LanguageManager* langMS = nullptr;
+    /// The preview shown before a level from the map when the player's settings ask for it.
+    LevelPreview* preview = nullptr;
     /// The map screen's and the play screen's animation controllers ("Entry", "Close").
     Animator* menuAnim = nullptr;
     Animator* gameAnim = nullptr;
@@ -74,6 +77,8 @@ public:
     void RefreshPage();
     void ChangePage(int pageTurn);
     void Play(int id);
+    /// Leaves the map for the level DataHolder::levelSelected (after its preview, or at once).
+    void StartSelectedLevel();
     void SetHeaders();
     void CloseWOF();
 

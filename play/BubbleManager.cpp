@@ -79,19 +79,9 @@ void BubbleManager::CustomStart() {
     if (ctx) ctx->screen.neverSleep = true;
 
     const int level = DataHolder::levelSelected;
-    const int page = level / 20;
-    if (!DataHolder::gameData || DataHolder::lastPagePlayed != page) {
-        DataHolder::lastPagePlayed = page;
-        DataHolder::gameData.reset();
-        if (ctx && ctx->resources)
-            if (auto raw = ctx->resources->loadText("J_" + languageName() + "/" + std::to_string(page)))
-                DataHolder::gameData = G_Data::fromJsonText(*raw);
-    }
+    const bool playable = LoadSubject(level) != nullptr;
     menuBubbleSelected = level % 20;
-    // A page that is missing or short, or a subject without playable words, cannot make this level.
-    if (!DataHolder::gameData || menuBubbleSelected >= static_cast<int>(DataHolder::gameData->data.size()) ||
-        !LevelWords::playable(DataHolder::gameData->data[static_cast<size_t>(menuBubbleSelected)]))
-        return;
+    if (!playable) return;
 
     shrinkables.clear();
     if (spawnPoint)
@@ -145,6 +135,24 @@ void BubbleManager::CustomStart() {
     if (DataHolder::DataHeavy().levelsAndStarsCompleted.empty())
         GameServicesInit::CustomEvent("Lvl_Ended",
                                       {{"level", -1}, {"language", DataHolder::DataLight().languageIndex}});
+}
+
+const G_SubjectData* BubbleManager::LoadSubject(int level) {
+    Context* ctx = scene().hasContext() ? &scene().context() : nullptr;
+    const int page = level / 20;
+    if (!DataHolder::gameData || DataHolder::lastPagePlayed != page) {
+        DataHolder::lastPagePlayed = page;
+        DataHolder::gameData.reset();
+        if (ctx && ctx->resources)
+            if (auto raw = ctx->resources->loadText("J_" + languageName() + "/" + std::to_string(page)))
+                DataHolder::gameData = G_Data::fromJsonText(*raw);
+    }
+    // A page that is missing or short, or a subject without playable words, cannot make this level.
+    const size_t k = static_cast<size_t>(level % 20);
+    if (!DataHolder::gameData || k >= DataHolder::gameData->data.size() ||
+        !LevelWords::playable(DataHolder::gameData->data[k]))
+        return nullptr;
+    return &DataHolder::gameData->data[k];
 }
 
 void BubbleManager::SetupDifficulty() {

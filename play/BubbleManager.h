@@ -30,6 +30,7 @@ class VictoryPanel;
 class TutorialManager;
 class PopupControls;
 class TransactionDisplay;
+struct G_SubjectData;
 
 /// The play-field controller: starts a level (its words, pieces and entrance), spawns and
 /// clears the balls, and runs the level every frame — balls, time, taps, word recognition,
@@ -146,6 +147,9 @@ public:
 
     /// Starts the level DataHolder::levelSelected.
     void CustomStart();
+    /// The subject of a level (0-based) from its page's word file, read when the page is not the
+    /// one in memory; none when the page or the subject cannot make a level.
+    const G_SubjectData* LoadSubject(int level);
     /// Empties the selection; a spelled word keeps the display and starts its flash.
     void ClearHighlights(bool completedWord);
     /// Takes the last selected ball back.

@@ -1,3 +1,4 @@
+#include "app/scene/AbilityIcons.h"
 #include "app/scene/AdScreens.h"
 #include "app/scene/DailyScreens.h"
 #include "app/scene/MainSceneParts.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/AlphaGroup.h"
 #include "play/BubbleManager.h"
 #include "popups/GetLivesView.h"
+#include "popups/LevelPreview.h"
 #include "popups/LossView.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
@@ -393,6 +395,104 @@ Card buildLoss(Markers& items, Object& host, PopupControls& pc, LifeManager& liv
     return c;
 }
 
+/// The preview before a level: its number and subject, the best stars, the helps with their
+/// charges, the play button and the bar of the time left before it starts by itself. A tap
+/// anywhere on the card starts it too.
+Card buildPreview(Markers& items, Object& host, PopupControls& pc, LevelPreview*& out) {
+    Card c = card(items, host, "PlayPopup", {860, 1100}, TextId::None, [&pc] { pc.TrigClose(); });
+    Object& content = *c.content;
+    auto& preview = c.root->add<LevelPreview>();
+    preview.pc = &pc;
+    preview.titleTMP = c.title;
+    out = &preview;
+    content.add<Button>().onClick.add([&preview] { preview.StartLevel(); });
+
+    Label& subject = kit::text(content, "Subject", "", 62, kInk, {0, 320}, {760, 110});
+    subject.wrap = false;
+    subject.minFontSize = 40;
+    preview.subjectTMP = &subject;
+
+    marked(items, content,
+           {.name = "BestCaption",
+            .text = TextId::BestResult,
+            .fontSize = 36,
+            .color = kMuted,
+            .pos = {0, 228},
+            .box = {700, 56}});
+    Object& stars = kit::node(content, "BestStars", {0, 150}, {420, 110});
+    for (int k = 0; k < 3; ++k) {
+        Label& star = kit::text(stars, "Star" + std::to_string(k), kStarGlyph, 96, kGold,
+                                {-130.f + 130.f * static_cast<float>(k), k == 1 ? 8.f : 0.f}, {120, 110});
+        star.outline = true;
+        star.outlineColor = Color::rgb(214, 132, 10);
+        star.outlineWidth = 4;
+        preview.starTMP[static_cast<size_t>(k)] = &star;
+    }
+    preview.starsRow = &stars;
+    preview.notWonYet = &marked(items, content,
+                                {.name = "NotWonYet",
+                                 .text = TextId::NotWonYet,
+                                 .fontSize = 42,
+                                 .color = kInk,
+                                 .pos = {0, 150},
+                                 .box = {740, 80}})
+                             .object();
+
+    marked(items, content,
+           {.name = "HelpsCaption",
+            .text = TextId::Abilities,
+            .fontSize = 36,
+            .color = kMuted,
+            .pos = {0, 58},
+            .box = {700, 56}});
+    static const TextId names[] = {TextId::AbilityAName, TextId::AbilityBName, TextId::AbilityCName};
+    for (int k = 0; k < 3; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        Object& help = kit::node(content, "Help" + std::string(1, static_cast<char>('A' + k)),
+                                 {-262.f + 262.f * static_cast<float>(k), -70}, {250, 220});
+        preview.helpGroup[i] = &help.add<AlphaGroup>();
+        kit::abilityIcon(help, "Icon", k, {0, 30}, 120);
+        Object& badge = kit::node(help, "Charges", {50, 80}, {60, 60});
+        Image& disc = badge.add<Image>(Image::Shape::Circle, kWhite);
+        disc.outlineWidth = 5;
+        disc.outlineColor = kit::kAbilityFaces[i];
+        disc.raycastTarget = false;
+        preview.helpCharges[i] = &kit::text(badge, "Count", "", 32, kInk, {0, 0}, {56, 44});
+        marked(items, help,
+               {.name = "Name", .text = names[k], .fontSize = 30, .color = kInk, .pos = {0, -60}, .box = {250, 46}});
+        preview.helpLocked[i] = &marked(items, help,
+                                        {.name = "Locked",
+                                         .text = TextId::Locked,
+                                         .fontSize = 26,
+                                         .color = kMuted,
+                                         .pos = {0, -100},
+                                         .box = {250, 40}})
+                                     .object();
+    }
+
+    button(items, content,
+           {.name = "StartLevel",
+            .text = TextId::Play,
+            .pos = {0, -290},
+            .size = {600, 130},
+            .color = kGreen,
+            .fontSize = 52,
+            .action = [&preview] { preview.StartLevel(); }});
+    marked(items, content,
+           {.name = "TapToStart",
+            .text = TextId::TapToStart,
+            .fontSize = 30,
+            .color = kMuted,
+            .pos = {0, -395},
+            .box = {700, 50},
+            .bold = false});
+    kit::panel(content, "CountdownTrack", Color::rgb(236, 230, 246), {0, -450}, {600, 16}, 8);
+    Object& fill = kit::panel(content, "CountdownFill", kGreen, {0, -450}, {600, 16}, 8).object();
+    preview.countdownFill = &fill;
+    preview.countdownWidth = 600;
+    return c;
+}
+
 /// A plain popup: its card, title and a line under it, and a way out.
 Card buildPlain(Markers& items, Object& host, PopupControls& pc, const std::string& name, TextId titleId,
                 TextId lineId) {
@@ -511,7 +611,8 @@ void buildPopups(MainSceneParts& parts) {
     WheelScreen wheel = buildWheelScreen(items, host, pc, parts.context);
     victory.panel->mMS = missions.manager;
     Card feedback = buildFeedbackPopup(items, host, pc);
-    Card play = buildPlain(items, host, pc, "PlayPopup", TextId::Level, TextId::None);
+    LevelPreview* preview = nullptr;
+    Card play = buildPreview(items, host, pc, preview);
     Card loss = buildLoss(items, host, pc, lives);
     Card leave = buildPlain(items, host, pc, "LeavePopup", TextId::LeaveLevelTitle, TextId::LeaveLevelBody);
 
@@ -568,6 +669,8 @@ void buildPopups(MainSceneParts& parts) {
 
     if (GameManager_MainMenu* gm = parts.gMMS) {
         gm->pCS = &pc;
+        gm->preview = preview;
+        preview->gMS = gm;
         gm->lMS = &lives;
         gm->tDS = shops.tDS;
         // The gift highlight's tween runs with the driver's others.
