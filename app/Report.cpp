@@ -28,6 +28,7 @@
 #include "play/AbilityEffects.h"
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
+#include "play/LevelInfo.h"
 #include "popups/LoadingEffect.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
@@ -100,6 +101,19 @@ void addPlayField(nlohmann::ordered_json& r) {
         subject = DataHolder::gameData->data[static_cast<size_t>(bMS->menuBubbleSelected)].subject;
     r["subject"] = subject;
     r["words"] = bMS->words;
+    // The level facts the player chose to see, as the play screen shows them (null when off).
+    nlohmann::ordered_json facts = {{"wordsLeft", nullptr}, {"starMeter", nullptr}};
+    if (Object* o = bMS->scene().find("LevelInfo"))
+        if (const LevelInfo* info = o->get<LevelInfo>()) {
+            if (info->wordsPanel && info->wordsPanel->activeSelf() && info->wordsTMP)
+                facts["wordsLeft"] = info->wordsTMP->text;
+            if (info->starPanel && info->starPanel->activeSelf()) {
+                nlohmann::ordered_json times = nlohmann::ordered_json::array();
+                for (const Label* t : info->starTimeTMP) times.push_back(t ? t->text : "");
+                facts["starMeter"] = times;
+            }
+        }
+    r["levelInfo"] = facts;
     auto balls = nlohmann::ordered_json::array();
     for (BubbleItem* ball : bMS->bIS) {
         if (!ball || !ball->object().activeInHierarchy() || ball->selfFade || ball->ignoreMe) continue;

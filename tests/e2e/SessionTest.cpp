@@ -101,5 +101,51 @@ TEST(SessionTest, FirstStartSixWinsTheRatingPromptThenPauseAndQuit) {
     EXPECT_EQ(json(dir.path() / "third.json")["popups"]["lives"], "20");
 }
 
+// A player who turned the level preview and both level facts on: the preview from the map,
+// started with Enter; the facts as the level runs; the quit's loss popup.
+TEST(SessionTest, PreviewLevelFactsAndTheLossPopupThroughAScript) {
+    TempDir dir;
+    const fs::path script = dir.path() / "flow.txt";
+    const std::string start =
+        "220 press ActionAcceptOneShotPP\n"
+        "300 press Level0\n";
+    std::string out;
+    // Each run on a new player's saves with those settings.
+    auto run = [&](const std::string& name, const std::string& lines, int frames) {
+        const fs::path data = dir.path() / name;
+        fs::create_directories(data);
+        writeFile(data / "settings.json", R"({"levelPreview": true, "wordsLeft": true, "starMeter": true})");
+        writeFile(script, start + lines);
+        const fs::path report = dir.path() / (name + ".json");
+        EXPECT_EQ(play(data,
+                       "--frames " + std::to_string(frames) + " --script '" + script.string() + "' --report '" +
+                           report.string() + "'",
+                       out),
+                  0)
+            << out;
+        return json(report);
+    };
+
+    const nlohmann::json waiting = run("preview", "", 360);
+    EXPECT_EQ(waiting["screen"], "map");
+    EXPECT_EQ(waiting["popup"], "Play");
+
+    // Enter starts it; 10 s into the level the facts read 4 words left, 11 s left for 3 stars.
+    const nlohmann::json playing = run("level", "330 key return\n", 330 + 15 + 90 + 600);
+    EXPECT_EQ(playing["screen"], "play");
+    EXPECT_EQ(playing["level"], 1);
+    EXPECT_EQ(playing["levelInfo"]["wordsLeft"], "4 / 4");
+    const auto times = playing["levelInfo"]["starMeter"];
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_EQ(times[2], "00:11");
+    EXPECT_EQ(times[1], "00:31");
+    EXPECT_EQ(times[0], "01:21");
+
+    const nlohmann::json quit = run("quit", "330 key return\n600 press PauseGame\n640 press QuitGame\n", 760);
+    EXPECT_EQ(quit["screen"], "map");
+    EXPECT_EQ(quit["popup"], "Loss");
+    EXPECT_EQ(quit["popups"]["lives"], "19");
+}
+
 }  // namespace
 }  // namespace qv::test
