@@ -280,7 +280,9 @@ void GameManager_MainMenu::Play(int id) {
             if (DataHolder::DataHeavy().levelsAndStarsCompleted.empty() && bMS && bMS->tMS)
                 bMS->tMS->PreTutorialCompleted();
             DataHolder::levelSelected = n - 1;
-            if (preview && PlayerSettings::current().levelPreview && preview->Show(n - 1)) return;
+            if (preview && PlayerSettings::current().levelPreview &&
+                preview->Show(n - 1, [this] { StartSelectedLevel(); }))
+                return;
             StartSelectedLevel();
             return;
         }

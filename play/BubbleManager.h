@@ -218,6 +218,10 @@ private:
     /// At 0 lives: the map with the get-lives popup instead of a level.
     void NoLivesSteps();
     void ClosingSteps();
+    /// The level after the one won, from the victory panel (levelSelected already moved on).
+    void StartNextLevel();
+    /// With the player's preview setting on, the next level's preview first; true when shown.
+    bool PreviewNextLevel();
     /// After the last level: the closing message and the map.
     /// The map again, with a message, when a level from the victory panel cannot start.
     void LevelUnavailable();

@@ -12,12 +12,14 @@
 #include "platform/core/Object.h"
 #include "play/BubbleManager.h"
 #include "play/TutorialManager.h"
+#include "popups/LevelPreview.h"
 #include "popups/PopupControls.h"
 #include "popups/VictoryPanel.h"
 #include "services/AdManager.h"
 #include "services/AudioManagerPersistant.h"
 #include "services/GameSounds.h"
 #include "state/DataHolder.h"
+#include "state/PlayerSettings.h"
 #include "state/Texts.h"
 
 namespace qv {
@@ -49,7 +51,7 @@ void BubbleManager::QuitGame() {
     Loss();
     quitting_ = false;
     if (!started) return;
-    gMMS->lMS->UpdateLives();
+    if (gMMS && gMMS->lMS) gMMS->lMS->UpdateLives();
     // The life lost and the countdown to the next one.
     popups()->TriggerLoss();
 }
@@ -113,17 +115,37 @@ void BubbleManager::NextLevel() {
         NoLivesSteps();
     } else if (DataHolder::levelSelected + 1 < DataHolder::TOTAL_LEVELS) {
         DataHolder::levelSelected += 1;
-        CustomStart();
-        if (!isInvoking("DelayedStart")) {
-            LevelUnavailable();
-        } else {
-            popups()->TrigClose();
-            if (gMMS && gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
-        }
+        if (!PreviewNextLevel()) StartNextLevel();
     } else {
         EndOfLevels();
     }
     ClosingSteps();
+}
+
+void BubbleManager::StartNextLevel() {
+    CustomStart();
+    if (!isInvoking("DelayedStart")) {
+        LevelUnavailable();
+    } else {
+        popups()->TrigClose();
+        if (gMMS && gMMS->lBHS) gMMS->lBHS->ChangeIndex(-1);
+    }
+}
+
+bool BubbleManager::PreviewNextLevel() {
+    LevelPreview* preview = gMMS ? gMMS->preview : nullptr;
+    if (!preview || !PlayerSettings::current().levelPreview) return false;
+    // Going on starts the level as the next button does; closing the preview goes to the map.
+    const bool shown = preview->Show(
+        DataHolder::levelSelected,
+        [this] {
+            DataHolder::force_ignore_actions = true;
+            StartNextLevel();
+        },
+        [this] { MainMenu(); });
+    // The preview waits for the player: the back key and its buttons work meanwhile.
+    if (shown) DataHolder::force_ignore_actions = false;
+    return shown;
 }
 
 void BubbleManager::EndOfLevels() {

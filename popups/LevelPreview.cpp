@@ -26,7 +26,7 @@ LevelPreview::LevelPreview() {
     bind("StartLevel", [this] { StartLevel(); });
 }
 
-bool LevelPreview::Show(int level) {
+bool LevelPreview::Show(int level, std::function<void()> start, std::function<void()> decline) {
     BubbleManager* bMS = gMS ? gMS->bMS : nullptr;
     const G_SubjectData* subject = bMS ? bMS->LoadSubject(level) : nullptr;
     if (!subject || !pc) return false;
@@ -55,6 +55,8 @@ bool LevelPreview::Show(int level) {
     }
 
     pc->TriggerPlay();
+    start_ = std::move(start);
+    decline_ = std::move(decline);
     waiting_ = true;
     elapsed_ = 0;
     if (countdownFill) {
@@ -67,8 +69,9 @@ bool LevelPreview::Show(int level) {
 void LevelPreview::StartLevel() {
     if (!waiting_) return;
     waiting_ = false;
+    decline_ = nullptr;
     if (pc) pc->TrigClose();
-    if (gMS) gMS->StartSelectedLevel();
+    if (auto start = std::move(start_)) start();
 }
 
 void LevelPreview::OnUpdate(float dt) {
@@ -77,6 +80,8 @@ void LevelPreview::OnUpdate(float dt) {
     // the level waits for the player's next choice on the map.
     if (!pc || !pc->isPopupOpen || (elapsed_ > 0.2f && pc->currentPopup() != "Play")) {
         waiting_ = false;
+        start_ = nullptr;
+        if (auto decline = std::move(decline_)) decline();
         return;
     }
     elapsed_ += dt;

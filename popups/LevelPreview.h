@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "platform/core/Component.h"
 
@@ -45,9 +46,10 @@ public:
     LevelPreview();
     void OnUpdate(float dt) override;
 
-    /// Fills the preview for `level` (0-based) and opens it. False when the level's words cannot
-    /// be read: the caller starts it the plain way, which tells the player.
-    bool Show(int level);
+    /// Fills the preview for `level` (0-based) and opens it; `start` runs when the player goes on,
+    /// `decline` when the preview is closed without starting. False when the level's words
+    /// cannot be read: the caller starts it the plain way, which tells the player.
+    bool Show(int level, std::function<void()> start, std::function<void()> decline = {});
     /// Starts the previewed level now (the play button, a tap on the card, Enter, the timer).
     void StartLevel();
     /// The preview is up and waiting to start its level.
@@ -57,6 +59,8 @@ public:
 private:
     bool waiting_ = false;
     float elapsed_ = 0;
+    std::function<void()> start_;
+    std::function<void()> decline_;
 };
 
 }  // namespace qv

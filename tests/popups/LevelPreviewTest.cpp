@@ -127,6 +127,45 @@ TEST_F(LevelPreviewTest, ClosingThePreviewStaysOnTheMap) {
     }
 }
 
+// From the victory panel, next previews the following level: going on starts it, closing the
+// preview (here with the back key) goes to the map.
+TEST_F(LevelPreviewTest, NextFromTheVictoryPanelPreviewsTheFollowingLevel) {
+    DataHolder::DataLight().hasRatedGame = true;
+    for (const bool goOn : {true, false}) {
+        SCOPED_TRACE(goOn ? "go on" : "close");
+        wonLevels(2);
+        useWords(2, {"cat", "dog"});
+        start(2);
+        settle(60);
+        spell(0);
+        spell(1);
+        frames(60);
+        ASSERT_TRUE(bMS->victoryUpdate);
+        press("NextLevel");
+        frames(30);
+        ASSERT_EQ(pc().currentPopup(), "Play");
+        EXPECT_EQ(preview->titleTMP->text, "Level 4");
+        EXPECT_FALSE(bMS->isInvoking("DelayedStart"));
+        if (goOn) {
+            press("StartLevel");
+            frames(150);
+            EXPECT_TRUE(bMS->isPlaying);
+            EXPECT_EQ(DataHolder::levelSelected, 3);
+            EXPECT_EQ(pc().currentPopup(), "Idle");
+            bMS->MainMenu();
+        } else {
+            input.backPressed();
+            frames(60);
+            EXPECT_FALSE(bMS->isPlaying);
+            EXPECT_FALSE(bMS->isInvoking("DelayedStart"));
+            EXPECT_TRUE(bMS->gMMS->inMM);
+            EXPECT_FALSE(bMS->victoryUpdate);
+            EXPECT_EQ(pc().currentPopup(), "Idle");
+        }
+        frames(120);
+    }
+}
+
 // Off (the default), a level button starts the level straight away.
 TEST_F(LevelPreviewTest, WithoutTheSettingTheLevelStartsAtOnce) {
     PlayerSettings::current().levelPreview = false;
