@@ -49,6 +49,8 @@ struct Screen {
     /// What the run's report must say is on screen at the end, "SCREEN" or "SCREEN POPUP", so
     /// that a script gone astray fails instead of storing the wrong picture.
     const char* shows = "map";
+    /// The player's settings file, when not the defaults.
+    const char* settings = "";
 };
 
 struct Case {
@@ -69,6 +71,25 @@ const std::vector<Screen> kScreens{
      .script = "250 tap 271 1526\n262 tap 809 1466\n274 tap 683 1533\n",
      .shows = "play"},
     {.name = "Pause", .level = 13, .frames = 260, .script = "200 press PauseGame\n", .shows = "play Pause"},
+    // The same level with the words left and the star meter on.
+    {.name = "LevelFacts",
+     .level = 13,
+     .frames = 300,
+     .script = "250 tap 271 1526\n262 tap 809 1466\n274 tap 683 1533\n",
+     .shows = "play",
+     .settings = R"({"wordsLeft": true, "starMeter": true})"},
+    // Quit from the pause popup: the map under the loss popup.
+    {.name = "Loss",
+     .level = 13,
+     .frames = 320,
+     .script = "200 press PauseGame\n230 press QuitGame\n",
+     .shows = "map Loss"},
+    // A won level's preview from the map.
+    {.name = "Preview",
+     .frames = 260,
+     .script = "200 press Level4\n",
+     .shows = "map Play",
+     .settings = R"({"levelPreview": true})"},
     // The coin count-up has ended.
     {.name = "Victory", .autoplay = 1, .frames = 900, .shows = "play Victory"},
     {.name = "Settings", .frames = 260, .script = "200 press TriggerSettings\n", .shows = "map Settings"},
@@ -153,6 +174,7 @@ RgbImage shoot(const Case& c, const fs::path& dir) {
         writeFile(data / "GameDataLight.json", light.dump());
         writeFile(data / "GameDataHeavy.json", R"({"levelsAndStarsCompleted":[3,3,2,3,1,3,2,3,3,2,3,3]})");
     }
+    if (*c.screen.settings) writeFile(data / "settings.json", c.screen.settings);
     // A first start takes the desktop's language; nothing else of the machine reaches the run.
     setenv("LC_ALL", c.language ? "el_GR.UTF-8" : "en_US.UTF-8", 1);
     unsetenv("QUORVEL_OFFLINE");
