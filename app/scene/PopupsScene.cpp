@@ -391,7 +391,9 @@ Card buildLoss(Markers& items, Object& host, PopupControls& pc, LifeManager& liv
             .pos = {0, -360},
             .size = {640, 120},
             .color = kBlue,
-            .action = [&pc] { pc.TrigClose(); }});
+            .action = [&pc] { pc.TrigClose(); }})
+        .get<Button>()
+        ->focusFirst = true;
     return c;
 }
 
@@ -477,7 +479,9 @@ Card buildPreview(Markers& items, Object& host, PopupControls& pc, LevelPreview*
             .size = {600, 130},
             .color = kGreen,
             .fontSize = 52,
-            .action = [&preview] { preview.StartLevel(); }});
+            .action = [&preview] { preview.StartLevel(); }})
+        .get<Button>()
+        ->focusFirst = true;
     marked(items, content,
            {.name = "TapToStart",
             .text = TextId::TapToStart,
