@@ -288,6 +288,11 @@ void BM_LevelVsBox2D(benchmark::State& state) {
     state.counters["game_awake"] = awake(level.bMS->physics->box2d());
     state.counters["box2d_awake"] = awake(bare.world);
     state.counters["game_bodies"] = level.bMS->physics->box2d().GetBodyCount();
+    state.counters["box2d_bodies"] = bare.world.GetBodyCount();
+    state.counters["game_contacts"] = level.bMS->physics->box2d().GetContactCount();
+    state.counters["box2d_contacts"] = bare.world.GetContactCount();
+    state.counters["game_proxies"] = level.bMS->physics->box2d().GetProxyCount();
+    state.counters["box2d_proxies"] = bare.world.GetProxyCount();
 }
 BENCHMARK(BM_LevelVsBox2D)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv {
 
@@ -68,6 +69,9 @@ struct Affine {
     float scaleX() const { return std::sqrt(a * a + b * b); }
     float scaleY() const { return std::sqrt(c * c + d * d); }
     float rotationDegrees() const { return b == 0 && a > 0 ? 0.f : std::atan2(b, a) * 180.f / 3.14159265358979f; }
+    /// The same six numbers bit for bit (a -0 is not a 0 here: anything computed from one
+    /// matrix is computed alike from the other).
+    bool sameBits(const Affine& o) const { return std::memcmp(this, &o, sizeof(Affine)) == 0; }
 };
 
 }  // namespace qv

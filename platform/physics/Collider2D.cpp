@@ -69,18 +69,24 @@ void Collider2D::sync() {
             def.angle = ownSyncedAngle_ * b2_pi / 180.f;
             ownBody_ = world_->box2d().CreateBody(&def);
             ownSynced_ = p.xy();
+            ownMatrixValid_ = false;
         }
         target = ownBody_;
         const bool on = object().activeInHierarchy();
         if (ownBody_->IsEnabled() != on) ownBody_->SetEnabled(on);
         world = world_->worldMatrixOf(object());
-        const Vec2 p{world.tx, world.ty};
-        const float angle = world.rotationDegrees();
-        if (std::abs(p.x - ownSynced_.x) > 1e-5f || std::abs(p.y - ownSynced_.y) > 1e-5f ||
-            std::abs(angle - ownSyncedAngle_) > 1e-3f) {
-            ownBody_->SetTransform(b2Vec2(p.x, p.y), angle * b2_pi / 180.f);
-            ownSynced_ = p;
-            ownSyncedAngle_ = angle;
+        // The last sync compared this very matrix and left the body on it (or close enough).
+        if (!ownMatrixValid_ || !world.sameBits(ownMatrix_)) {
+            const Vec2 p{world.tx, world.ty};
+            const float angle = world.rotationDegrees();
+            if (std::abs(p.x - ownSynced_.x) > 1e-5f || std::abs(p.y - ownSynced_.y) > 1e-5f ||
+                std::abs(angle - ownSyncedAngle_) > 1e-3f) {
+                ownBody_->SetTransform(b2Vec2(p.x, p.y), angle * b2_pi / 180.f);
+                ownSynced_ = p;
+                ownSyncedAngle_ = angle;
+            }
+            ownMatrix_ = world;
+            ownMatrixValid_ = true;
         }
     }
     if (target != body_) {
@@ -96,7 +102,12 @@ void Collider2D::sync() {
     }
     // Shapes follow the world scale relative to the body (balls grow when selected).
     const Affine m = rb && rb->syncMatrixValid_ ? rb->syncMatrix_ : rb ? world_->worldMatrixOf(object()) : world;
-    const Vec2 scale{m.scaleX(), m.scaleY()};
+    if (!scaleValid_ || !m.sameBits(scaleMatrix_)) {
+        scaleMatrix_ = m;
+        scale_ = {m.scaleX(), m.scaleY()};
+        scaleValid_ = true;
+    }
+    const Vec2 scale = scale_;
     const float density = rb ? rb->mass / std::max(1e-4f, area(scale)) : 0.f;
     const bool rebuild = !fixture_ || std::abs(scale.x - builtScale_.x) > 1e-4f ||
                          std::abs(scale.y - builtScale_.y) > 1e-4f || (rb && std::abs(density - builtDensity_) > 1e-3f);

@@ -55,6 +55,14 @@ private:
     Vec2 ownSynced_{};
     float ownSyncedAngle_ = 0;
     int filteredLayer_ = -1;
+    /// The own body's world matrix at the last sync: while the object shows the same one, its
+    /// position and angle are what they were then, and the body already follows them.
+    Affine ownMatrix_{};
+    bool ownMatrixValid_ = false;
+    /// The matrix the shape's scale was last read from, and that scale.
+    Affine scaleMatrix_{};
+    Vec2 scale_{};
+    bool scaleValid_ = false;
 
 protected:
     b2Fixture*& fixtureSlot() { return fixture_; }

@@ -149,6 +149,19 @@ const Affine& PhysicsWorld::parentMatrix(const Object& o) {
     return parents_.back().world;
 }
 
+const PhysicsWorld::CachedMatrix& PhysicsWorld::invertedParent(const Object& o) {
+    parentMatrix(o);
+    CachedMatrix* entry = nullptr;
+    for (CachedMatrix& m : parents_)
+        if (m.parent == o.parent()) entry = &m;
+    if (!entry->inverted) {
+        entry->inverse = entry->world.inverse();
+        entry->rotation = entry->world.rotationDegrees();
+        entry->inverted = true;
+    }
+    return *entry;
+}
+
 Affine PhysicsWorld::worldMatrixOf(const Object& o) {
     return o.parent() ? parentMatrix(o) * o.localMatrix() : o.localMatrix();
 }
@@ -211,12 +224,13 @@ void PhysicsWorld::syncAfterStep() {
         const b2Vec2 p = rb->body_->GetPosition();
         const float angle = rb->body_->GetAngle() * 180.f / b2_pi;
         // The body's pose in the parent's space.
-        Object* parent = o.parent();
-        const Affine pm = parentMatrix(o);
-        const Vec2 local = parent ? pm.inverse().apply({p.x, p.y}) : Vec2{p.x, p.y};
+        static const Affine identity{};
+        const CachedMatrix* up = o.parent() ? &invertedParent(o) : nullptr;
+        const Affine pm = up ? up->world : identity;
+        const Vec2 local = up ? up->inverse.apply({p.x, p.y}) : Vec2{p.x, p.y};
         o.localPosition.x = local.x;
         o.localPosition.y = local.y;
-        o.localEuler.z = angle - pm.rotationDegrees();
+        o.localEuler.z = angle - (up ? up->rotation : identity.rotationDegrees());
         // What the object now says, as the next sync will read it (a turn compares modulo 360).
         rb->syncedPosition_ = {p.x, p.y};
         rb->syncedAngle_ = angle;

@@ -85,7 +85,14 @@ private:
     struct CachedMatrix {
         const Object* parent;
         Affine world;
+        /// Its inverse and turn, for writing bodies' poses back into the parent's space; made
+        /// when first asked for.
+        Affine inverse{};
+        float rotation = 0;
+        bool inverted = false;
     };
+    /// The cached entry of o's parent (o must have one), its inverse and turn made.
+    const CachedMatrix& invertedParent(const Object& o);
     std::vector<CachedMatrix> parents_;
 };
 

@@ -105,6 +105,54 @@ TEST_F(PhysicsTest, ColliderFollowsTheObjectsScale) {
     EXPECT_NE(physics.overlapPoint({0.7f, 0}), nullptr);
 }
 
+TEST_F(PhysicsTest, AStaticShapeFollowsEveryMoveOfItsParentAndBack) {
+    // A thin bar, 4 wide, under a frame that code moves, turns and puts back between frames.
+    Object& frame = root->addChild("frame");
+    Object& bar = frame.addChild("bar");
+    bar.localPosition = {2, 0, 0};
+    bar.add<BoxCollider2D>(physics).size = {4, 0.2f};
+    struct Case {
+        Vec3 at;
+        float turn;
+        Vec2 hit, miss;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, 0, {3.5f, 0}, {0, 3.5f}},  {{0, 3, 0}, 0, {3.5f, 3}, {3.5f, 0}},  // moved up
+        {{0, 0, 0}, 0, {3.5f, 0}, {3.5f, 3}},   // back where it was two frames ago
+        {{0, 0, 0}, 90, {0, 3.5f}, {3.5f, 0}},  // turned a quarter about the frame's origin
+        {{0, 0, 0}, 0, {3.5f, 0}, {0, 3.5f}},
+    };
+    for (const Case& c : cases) {
+        frame.localPosition = c.at;
+        frame.localEuler.z = c.turn;
+        run(1);
+        SCOPED_TRACE(testing::Message() << "at " << c.at.y << " turned " << c.turn);
+        ASSERT_NE(physics.overlapPoint(c.hit), nullptr);
+        EXPECT_EQ(&physics.overlapPoint(c.hit)->object(), &bar);
+        EXPECT_EQ(physics.overlapPoint(c.miss), nullptr);
+    }
+}
+
+TEST_F(PhysicsTest, ABallUnderAMovedParentIsWrittenBackInItsParentsSpace) {
+    Object& field = root->addChild("field");
+    field.localPosition = {1, 2, 0};
+    field.localScale = {2, 2, 1};
+    Object& b = field.addChild("b");
+    b.localPosition = {0, 1, 0};
+    b.add<RigidBody2D>(physics).gravityScale = 0;
+    b.add<CircleCollider2D>(physics);
+    run(1);
+    b.get<RigidBody2D>()->setVelocity({6, 0});  // world units a second: 3 local ones
+    run(30);
+    EXPECT_NEAR(b.localPosition.x, 1.5f, 0.02f);
+    EXPECT_NEAR(b.worldPosition().x, 4.f, 0.04f);
+    field.localPosition = {-3, 2, 0};  // the parent moves: the ball keeps its local place
+    run(1);
+    const float local = b.localPosition.x;
+    EXPECT_NEAR(b.worldPosition().x, -3 + 2 * local, 1e-4f);
+    EXPECT_NEAR(b.worldPosition().y, 4.f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, PushEffectMovesOnlyItsLayer) {
     Object& near = ball("near", {1, 0});
     Object& other = ball("other", {-1, 0});
