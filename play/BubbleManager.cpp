@@ -214,12 +214,21 @@ void BubbleManager::TutorialCheck() {
     TutorialManager::MarkTutorialsPast(light, c);
     const auto& seen = light.tutorialsSeen;
     const auto& unlock = DataHolder::abunlockLvls;
-    const bool due = !seen[0] || (!seen[1] && c == unlock[0] && AbilityTutorialReady(0)) ||
+    const bool due = (!seen[0] && FirstTutorialFits()) || (!seen[1] && c == unlock[0] && AbilityTutorialReady(0)) ||
                      (!seen[2] && c == unlock[1] && AbilityTutorialReady(1)) ||
                      (!seen[3] && c == unlock[2] && AbilityTutorialReady(2));
     if (!due) return;
     DataHolder::tutorial_action = true;
     invoke("ShowTutorial", 1.3f);
+}
+
+bool BubbleManager::FirstTutorialFits() const {
+    // The hand leads through the first level's own pieces. A new player who opens another level
+    // directly (a level given on the command line) plays it without the tutorial, which waits for
+    // a field that holds them: on any other field its filter would let no ball be added.
+    for (TextId piece : {TutorialManager::TEXT_PIECE1, TutorialManager::TEXT_PIECE2, TutorialManager::TEXT_PIECE3})
+        if (!FindItemFromString(Text(piece))) return false;
+    return true;
 }
 
 bool BubbleManager::AbilityTutorialReady(int index) const {

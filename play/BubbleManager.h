@@ -188,6 +188,8 @@ private:
     void DelayedStart();
     /// Whether a tutorial is due at this level start; if so it comes 1.3 s later.
     void TutorialCheck();
+    /// Whether the field holds the pieces the first-level tutorial points at.
+    bool FirstTutorialFits() const;
     bool AbilityTutorialReady(int index) const;
     void ShowTutorial();
     void SetupBalls();

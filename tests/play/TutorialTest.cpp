@@ -111,6 +111,22 @@ TEST_F(TutorialTest, TheFirstLevelLeadsBallByBallInThreeStepsInBothLanguages) {
     }
 }
 
+TEST_F(TutorialTest, ANewPlayerOnAnotherLevelPlaysItWithoutTheFirstLevelsHand) {
+    // Opened directly, a later level has none of the tutorial's pieces: no hand, no filter.
+    start(2);
+    frames(80);
+    EXPECT_FALSE(DataHolder::tutorial_action);
+    EXPECT_EQ(tMS->tutorialActions, 0);
+    EXPECT_FALSE(handVisible());
+    ASSERT_FALSE(active().empty());
+    tap(*active().front());
+    EXPECT_EQ(bMS->selectedBubbles.size(), 1u);
+    // The first level still brings it.
+    bMS->MainMenu();
+    frames(120);
+    startFirstLevel();
+}
+
 TEST_F(TutorialTest, AWinSavesTheFlagAndTheTutorialNeverComesBack) {
     startFirstLevel();
     for (TextId id : {TextId::TutorialPiece1, TextId::TutorialPiece2, TextId::TutorialPiece3}) {
