@@ -3,6 +3,7 @@
 #include "platform/core/Input.h"
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Selectable.h"
 #include "play/PlayFixture.h"
 #include "popups/LevelPreview.h"
 #include "popups/PopupControls.h"
@@ -164,6 +165,32 @@ TEST_F(LevelPreviewTest, NextFromTheVictoryPanelPreviewsTheFollowingLevel) {
         }
         frames(120);
     }
+}
+
+// Played by keyboard: the focus ring comes up on the play button, and Enter on the close button
+// closes the preview rather than starting the level under it.
+TEST_F(LevelPreviewTest, EnterPressesTheRingedControlNotAlwaysTheStart) {
+    useWords(0, {"cat", "dog"});
+    openPreview(0);
+    EventSystem* events = EventSystem::find(scene());
+    ASSERT_NE(events, nullptr);
+    input.keyPressed(Key::Tab);
+    frames(1);
+    ASSERT_NE(events->shownKeyFocus(), nullptr);
+    EXPECT_EQ(events->shownKeyFocus()->object().name, "StartLevel");
+    EXPECT_TRUE(preview->waiting());  // bringing the ring up presses nothing
+    for (int i = 0; i < 6 && events->keyFocus()->object().name != "TrigClose"; ++i) {
+        input.keyPressed(Key::Tab);
+        frames(1);
+    }
+    ASSERT_EQ(events->keyFocus()->object().name, "TrigClose");
+    ASSERT_TRUE(preview->waiting());
+    input.keyPressed(Key::Return);
+    frames(60 * 4);
+    EXPECT_FALSE(preview->waiting());
+    EXPECT_FALSE(bMS->isPlaying);
+    EXPECT_FALSE(bMS->isInvoking("DelayedStart"));
+    EXPECT_TRUE(bMS->gMMS->inMM);
 }
 
 // Off (the default), a level button starts the level straight away.
