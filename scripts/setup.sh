@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git python3 clang-format clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libpugixml-dev
   libhunspell-dev hunspell hunspell-en-us hunspell-el
   fonts-dejavu-core

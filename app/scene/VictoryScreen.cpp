@@ -55,6 +55,10 @@ VictoryScreen buildVictoryScreen(Markers& items, Object& host, PopupControls& pc
     Card c = card(items, host, "VictoryPopup", {900, 1360}, TextId::LevelComplete, nullptr);
     v.root = c.root;
     c.title->fontSize = 46;  // "Level complete!" runs long in Greek
+    // The plain share button sits in the band's right corner: the title keeps clear of it on
+    // both sides, so it stays centred, and shrinks a little more to fit there.
+    c.title->object().size.x = 900 - 2 * 150;
+    c.title->minFontSize = 34;
     Object& content = *c.content;
     auto& panel = c.root->add<VictoryPanel>();
     panel.pCS = &pc;

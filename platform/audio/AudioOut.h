@@ -33,7 +33,7 @@ struct PlayRecord {
 };
 
 /// The sound output: owns the sources and the clip library, keeps a log of what was played, and
-/// hands the actual sound to a backend (the SDL mixer, or nothing at all).
+/// hands the actual sound to a backend (SDL's audio device, or nothing at all).
 class AudioOut {
 public:
     enum class Kind {
