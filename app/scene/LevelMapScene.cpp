@@ -241,7 +241,14 @@ void buildLevelMap(MainSceneParts& parts) {
     gm.padLock->alpha = 0;
     gm.padLock->blocksRaycasts = false;
     padlockIcon(lock, "Icon", {0, 12}, 1.05f, Color::rgb(255, 208, 80), Color::rgb(150, 96, 30));
-    outlined(kit::marked(lang, lock, "Label", TextId::Locked, 30, kWhite, {0, -62}, {200, 40}), 3);
+    outlined(kit::marked(lang, lock,
+                         {.name = "Label",
+                          .text = TextId::Locked,
+                          .fontSize = 30,
+                          .color = kWhite,
+                          .pos = {0, -62},
+                          .box = {200, 40}}),
+             3);
 
     settingsButton(screen, gm);
 

@@ -31,17 +31,7 @@ inline const Color kGold = Color::rgb(255, 196, 40);
 /// Labels whose text comes from the text table; the language manager refreshes them.
 using Markers = std::vector<LanguageItem*>;
 
-/// A label whose text is element `text` of the text table.
-struct Caption {
-    std::string name{};
-    TextId text = TextId::None;
-    float fontSize = 46;
-    Color color = kInk;
-    Vec2 pos{};
-    /// The box the text is fitted into.
-    Vec2 box{};
-    bool bold = true;
-};
+using kit::Caption;
 
 inline Label& marked(Markers& items, Object& parent, const Caption& c) {
     Label& l = kit::text(parent, c.name, "", c.fontSize, c.color, c.pos, c.box, c.bold);

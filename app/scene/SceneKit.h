@@ -44,11 +44,23 @@ inline Label& text(Object& parent, const std::string& name, std::string t, float
     return l;
 }
 
-/// A label refreshed with element `id` of the text table on every language change.
-inline Label& marked(LanguageManager& lang, Object& parent, const std::string& name, TextId id, float size, Color c,
-                     Vec2 pos, Vec2 box, bool bold = true) {
-    Label& l = text(parent, name, "", size, c, pos, box, bold);
-    lang.items.push_back(&l.object().add<LanguageItem>(id));
+/// A label whose text is element `text` of the text table.
+struct Caption {
+    std::string name{};
+    TextId text = TextId::None;
+    float fontSize = 46;
+    /// The cards' ink by default.
+    Color color = Color::rgb(64, 52, 96);
+    Vec2 pos{};
+    /// The box the text is fitted into.
+    Vec2 box{};
+    bool bold = true;
+};
+
+/// A label refreshed with its element of the text table on every language change.
+inline Label& marked(LanguageManager& lang, Object& parent, const Caption& c) {
+    Label& l = text(parent, c.name, "", c.fontSize, c.color, c.pos, c.box, c.bold);
+    lang.items.push_back(&l.object().add<LanguageItem>(c.text));
     return l;
 }
 

@@ -70,7 +70,8 @@ AlphaGroup& languageToggle(Object& parent, LanguageManager& lang, const std::str
     Image& tick = kit::panel(marker, "Tick", Color::rgb(84, 196, 110), {140, 38}, {44, 44}, 0, Image::Shape::Circle);
     tick.outlineWidth = 4;
     tick.outlineColor = kWhite;
-    kit::marked(lang, o, "Label", textId, 42, kInk, {0, 0}, {300, 100});
+    kit::marked(lang, o,
+                {.name = "Label", .text = textId, .fontSize = 42, .color = kInk, .pos = {0, 0}, .box = {300, 100}});
     return cg;
 }
 
@@ -81,7 +82,8 @@ Object& settingRow(Object& page, LanguageManager& lang, const std::string& name,
     face.outlineWidth = 3;
     face.outlineColor = Color::rgb(226, 218, 238);
     row.add<Button>();
-    Label& label = kit::marked(lang, row, "Label", textId, 38, kInk, {-90, 0}, {580, 70});
+    Label& label = kit::marked(
+        lang, row, {.name = "Label", .text = textId, .fontSize = 38, .color = kInk, .pos = {-90, 0}, .box = {580, 70}});
     label.alignment = HAlign::Left;
     label.minFontSize = 26;
     return row;
@@ -125,7 +127,13 @@ Object& buildPlayerSettingsPage(Object& panel, LanguageManager& lang, SettingsCo
 
     // The save's export and import.
     kit::panel(page, "Divider", Color::rgb(232, 226, 240), {0, -346}, {800, 4}, 2);
-    kit::marked(lang, page, "ProgressTitle", TextId::ProgressSection, 40, kMuted, {0, -396}, {800, 60});
+    kit::marked(lang, page,
+                {.name = "ProgressTitle",
+                 .text = TextId::ProgressSection,
+                 .fontSize = 40,
+                 .color = kMuted,
+                 .pos = {0, -396},
+                 .box = {800, 60}});
     const struct {
         const char* name;
         TextId text;
@@ -143,7 +151,9 @@ Object& buildPlayerSettingsPage(Object& panel, LanguageManager& lang, SettingsCo
             button.onClick.add([&controls] { controls.exportSave(); });
         else
             button.onClick.add([&controls] { controls.importSave(); });
-        Label& label = kit::marked(lang, b, "Label", a.text, 38, kWhite, {0, 0}, {360, 90});
+        Label& label = kit::marked(
+            lang, b,
+            {.name = "Label", .text = a.text, .fontSize = 38, .color = kWhite, .pos = {0, 0}, .box = {360, 90}});
         label.wrap = false;
         label.minFontSize = 28;
     }
@@ -161,8 +171,21 @@ Object& importConfirmation(Object& panel, LanguageManager& lang, SettingsControl
     Image& card = box.add<Image>(Image::Shape::RoundedRect, kWhite, 48);
     card.outlineWidth = 6;
     card.outlineColor = Color::rgb(142, 96, 220);
-    kit::marked(lang, box, "Title", TextId::ImportSaveButton, 52, kInk, {0, 300}, {740, 80});
-    kit::marked(lang, box, "Body", TextId::ImportConfirm, 36, kInk, {0, 120}, {740, 250}, false);
+    kit::marked(lang, box,
+                {.name = "Title",
+                 .text = TextId::ImportSaveButton,
+                 .fontSize = 52,
+                 .color = kInk,
+                 .pos = {0, 300},
+                 .box = {740, 80}});
+    kit::marked(lang, box,
+                {.name = "Body",
+                 .text = TextId::ImportConfirm,
+                 .fontSize = 36,
+                 .color = kInk,
+                 .pos = {0, 120},
+                 .box = {740, 250},
+                 .bold = false});
     controls.confirmFile = &kit::text(box, "File", "", 28, kMuted, {0, -60}, {740, 100}, false);
     const struct {
         const char* name;
@@ -182,7 +205,9 @@ Object& importConfirmation(Object& panel, LanguageManager& lang, SettingsControl
             button.onClick.add([&controls] { controls.cancelImport(); });
         else
             button.onClick.add([&controls] { controls.confirmImport(); });
-        Label& label = kit::marked(lang, o, "Label", b.text, 38, kWhite, {0, 0}, {310, 90});
+        Label& label = kit::marked(
+            lang, o,
+            {.name = "Label", .text = b.text, .fontSize = 38, .color = kWhite, .pos = {0, 0}, .box = {310, 90}});
         label.wrap = false;
         label.minFontSize = 28;
     }
@@ -208,7 +233,14 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
     Image& card = panel.add<Image>(Image::Shape::RoundedRect, Color::rgb(255, 251, 244), 60);
     card.raycastTarget = true;
     kit::gradientPanel(panel, "Band", Color::rgb(142, 96, 220), Color::rgb(104, 70, 186), {0, 680}, {920, 160}, 60);
-    kit::marked(lang, panel, "Title", TextId::Settings, 64, kWhite, {0, 684}, {700, 110}).outline = true;
+    kit::marked(lang, panel,
+                {.name = "Title",
+                 .text = TextId::Settings,
+                 .fontSize = 64,
+                 .color = kWhite,
+                 .pos = {0, 684},
+                 .box = {700, 110}})
+        .outline = true;
 
     Object& close = kit::node(panel, "TrigClose", {392, 720}, {112, 112});
     Image& closeFace = close.add<Image>(Image::Shape::Circle, Color::rgb(240, 92, 92));
@@ -233,10 +265,14 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
         face.outlineWidth = 4;
         face.outlineColor = Color::rgb(210, 200, 228);
         tab.add<Button>().onClick.add([&controls, i] { controls.showPage(i); });
-        Label& label = kit::marked(lang, tab, "Label", tabTexts[i], 36, kInk, {0, 0}, {370, 80});
+        Label& label = kit::marked(
+            lang, tab,
+            {.name = "Label", .text = tabTexts[i], .fontSize = 36, .color = kInk, .pos = {0, 0}, .box = {370, 80}});
         Object& selected = kit::node(tab, "Selected", {0, 0}, {404, 92});
         kit::gradientPanel(selected, "Face", Color::rgb(142, 96, 220), Color::rgb(104, 70, 186), {0, 0}, {404, 92}, 46);
-        Label& selectedLabel = kit::marked(lang, selected, "Label", tabTexts[i], 36, kWhite, {0, 0}, {370, 80});
+        Label& selectedLabel = kit::marked(
+            lang, selected,
+            {.name = "Label", .text = tabTexts[i], .fontSize = 36, .color = kWhite, .pos = {0, 0}, .box = {370, 80}});
         for (Label* l : {&label, &selectedLabel}) {
             l->wrap = false;
             l->minFontSize = 26;
@@ -252,22 +288,45 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
     Object& p0 = page0;
 
     // Audio.
-    kit::marked(lang, p0, "AudioTitle", TextId::AudioSection, 40, kMuted, {0, 470}, {800, 60});
+    kit::marked(lang, p0,
+                {.name = "AudioTitle",
+                 .text = TextId::AudioSection,
+                 .fontSize = 40,
+                 .color = kMuted,
+                 .pos = {0, 470},
+                 .box = {800, 60}});
     out.musicMuteButton =
         &muteButton(p0, "ToggleMusicVolumeButton", {-330, 360}, "\u266A", Color::rgb(86, 182, 220), out.musicMuteImage);
-    Label& music = kit::marked(lang, p0, "MusicLabel", TextId::MusicLabel, 40, kInk, {70, 404}, {520, 50});
+    Label& music = kit::marked(lang, p0,
+                               {.name = "MusicLabel",
+                                .text = TextId::MusicLabel,
+                                .fontSize = 40,
+                                .color = kInk,
+                                .pos = {70, 404},
+                                .box = {520, 50}});
     music.alignment = HAlign::Left;
     out.musicSlider = &volumeSlider(p0, "ToggleMusicVolume", {70, 342});
 
     out.soundMuteButton = &muteButton(p0, "ToggleSoundVolumeButton", {-330, 196}, "\u266B", Color::rgb(120, 200, 120),
                                       out.soundMuteImage);
-    Label& sound = kit::marked(lang, p0, "SoundLabel", TextId::SoundsLabel, 40, kInk, {70, 240}, {520, 50});
+    Label& sound = kit::marked(lang, p0,
+                               {.name = "SoundLabel",
+                                .text = TextId::SoundsLabel,
+                                .fontSize = 40,
+                                .color = kInk,
+                                .pos = {70, 240},
+                                .box = {520, 50}});
     sound.alignment = HAlign::Left;
     out.soundSlider = &volumeSlider(p0, "ToggleSoundVolume", {70, 178});
 
     // Notifications.
-    Label& notif =
-        kit::marked(lang, p0, "NotificationsLabel", TextId::NotificationsLabel, 42, kInk, {-100, 40}, {600, 70});
+    Label& notif = kit::marked(lang, p0,
+                               {.name = "NotificationsLabel",
+                                .text = TextId::NotificationsLabel,
+                                .fontSize = 42,
+                                .color = kInk,
+                                .pos = {-100, 40},
+                                .box = {600, 70}});
     notif.alignment = HAlign::Left;
     Object& toggle = kit::node(p0, "ToggleNotificationsValueChanged", {300, 40}, {150, 80});
     out.notifToggle = &toggle.add<Toggle>();
@@ -275,21 +334,41 @@ SettingsScreen buildSettingsScreen(Object& popupCanvas, GameManager_MainMenu& gm
 
     // Languages.
     kit::panel(p0, "Divider", Color::rgb(232, 226, 240), {0, -50}, {800, 4}, 2);
-    kit::marked(lang, p0, "LanguageTitle", TextId::LanguageLabel, 40, kMuted, {0, -110}, {800, 60});
+    kit::marked(lang, p0,
+                {.name = "LanguageTitle",
+                 .text = TextId::LanguageLabel,
+                 .fontSize = 40,
+                 .color = kMuted,
+                 .pos = {0, -110},
+                 .box = {800, 60}});
     lang.togglesEN.push_back(&languageToggle(p0, lang, "SetItemsEN", TextId::English, {-200, -210}, "EN"));
     lang.togglesGR.push_back(&languageToggle(p0, lang, "SetItemsGR", TextId::Greek, {200, -210}, "GR"));
 
     // Analytics opt-out. The confirmation sits behind the button and shows once it is gone.
     kit::panel(p0, "Divider2", Color::rgb(232, 226, 240), {0, -320}, {800, 4}, 2);
-    kit::marked(lang, p0, "OptedOut", TextId::OptOutConfirmation, 38, kMuted, {0, -430}, {760, 90});
+    kit::marked(lang, p0,
+                {.name = "OptedOut",
+                 .text = TextId::OptOutConfirmation,
+                 .fontSize = 38,
+                 .color = kMuted,
+                 .pos = {0, -430},
+                 .box = {760, 90}});
     Object& opt = kit::node(p0, "OptOutDataButton", {0, -430}, {780, 116});
     Image& optFace = opt.add<Image>(Image::Shape::RoundedRect, Color::rgb(120, 128, 160), 58);
     optFace.gradient = true;
     optFace.gradientColor = Color::rgb(92, 100, 136);
     opt.add<Button>().onClick.add([&lang] { lang.OptOutDataButton(); });
-    kit::marked(lang, opt, "Label", TextId::OptOut, 38, kWhite, {0, 0}, {740, 100});
-    Label& explain =
-        kit::marked(lang, p0, "OptOutExplanation", TextId::OptOutExplanation, 32, kMuted, {0, -550}, {780, 90}, false);
+    kit::marked(
+        lang, opt,
+        {.name = "Label", .text = TextId::OptOut, .fontSize = 38, .color = kWhite, .pos = {0, 0}, .box = {740, 100}});
+    Label& explain = kit::marked(lang, p0,
+                                 {.name = "OptOutExplanation",
+                                  .text = TextId::OptOutExplanation,
+                                  .fontSize = 32,
+                                  .color = kMuted,
+                                  .pos = {0, -550},
+                                  .box = {780, 90},
+                                  .bold = false});
     lang.togglesOptOut = {&opt, &explain.object()};
 
     return out;
