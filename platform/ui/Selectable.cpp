@@ -1,7 +1,5 @@
 #include "platform/ui/Selectable.h"
 
-#include <cstring>
-
 #include "platform/core/Object.h"
 #include "platform/render/SceneWalk.h"
 
@@ -29,10 +27,7 @@ Graphic* Selectable::tintTarget() {
 void Selectable::OnAnimate(float) {
     // Only the control's own flag fades it: groups turn interaction off during popup
     // transitions, and a flash of grey there would look broken.
-    const Color& want = !interactable ? disabledColor : pressed_ ? pressedColor : normalColor;
-    // Mostly the tint is what it was last frame: leave the graphic's memory untouched then.
-    Color& tint = tintTarget()->tint;
-    if (std::memcmp(&tint, &want, sizeof(Color)) != 0) tint = want;
+    tintTarget()->tint = !interactable ? disabledColor : pressed_ ? pressedColor : normalColor;
 }
 
 }  // namespace qv
