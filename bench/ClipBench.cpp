@@ -101,7 +101,11 @@ struct ClipGame {
     bool showClip() {
         AdScreen* s = screen();
         if (!s) return false;
-        for (int i = 0; i < 600 && !DataHolder::rewardAdLoaded; ++i) engine->frame(kDt);
+        // Loads complete in real time too.
+        for (int i = 0; i < 5000 && !DataHolder::rewardAdLoaded; ++i) {
+            engine->frame(kDt);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (!DataHolder::rewardAdLoaded || !DataHolder::adMS) return false;
         DataHolder::adMS->ShowRewardedAd();
         // The decoder prepares the clip in real time, as in the window.
@@ -136,7 +140,10 @@ void runFrames(benchmark::State& state, ClipGame& game, bool clip, Draw&& draw) 
             // The clip ended: the next one starts outside the measured frames.
             state.PauseTiming();
             serial = 0;
-            if (!game.showClip()) state.SkipWithError("the next clip did not start");
+            if (!game.showClip()) {
+                state.SkipWithError("the next clip did not start");
+                break;
+            }
             state.ResumeTiming();
         }
     }
@@ -173,7 +180,9 @@ void BM_FrameWithClipKept(benchmark::State& state) {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_FrameWithClipKept)->ArgName("clip")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Four seconds of a five-second clip: kept frames can be quick enough that a timed run would
+// outlast the clip.
+BENCHMARK(BM_FrameWithClipKept)->ArgName("clip")->Arg(0)->Arg(1)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv

@@ -74,7 +74,7 @@ def main():
                           "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
                           "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
     results = {b["name"]: b for b in json.loads(out)["benchmarks"] if b.get("aggregate_name") == "median"}
-    for key, what in [("BM_FrameWithClipKept/clip:{}_median", "window's way (kept), 540x960"),
+    for key, what in [("BM_FrameWithClipKept/clip:{}/iterations:240_median", "window's way (kept), 540x960"),
                       ("BM_FrameWithClip/clip:{}/width:540_median", "drawn in full, 540x960"),
                       ("BM_FrameWithClip/clip:{}/width:1080_median", "drawn in full, 1080x1920")]:
         with_clip, without = results.get(key.format(1)), results.get(key.format(0))

@@ -259,6 +259,18 @@ void RetainedFrame::promote(const Renderer& colors, const PixelRect& canvasPx) {
     for (size_t i = bestBegin; i < bestEnd; ++i) lastLayer_[i] = id;
 }
 
+PixelRect RetainedFrame::opaqueCore(size_t i) const {
+    const DrawCommand& c = last_[i];
+    const bool fill = c.kind == DrawCommand::Kind::FillRoundedRect && c.color.a >= 1;
+    const bool gradient = c.kind == DrawCommand::Kind::Gradient && c.color.a >= 1 && c.color2.a >= 1;
+    if (!(fill || gradient) || c.radius > 0 || c.alpha < 1 || c.transform.b != 0 || c.transform.c != 0) return {};
+    // The bounds reach two pixels past the floor of the left/top edge and three past the ceiling
+    // of the right/bottom one; a pixel a whole pixel inside the edge, clear of its softening, is
+    // the fill's own colour.
+    const PixelRect& b = lastBounds_[i];
+    return {b.x0 + 4, b.y0 + 4, b.x1 - 5, b.y1 - 5};
+}
+
 bool RetainedFrame::update(const Scene& scene, const Renderer& colors, int width, int height) {
     SDL_Renderer* r = painter_.sdlRenderer();
     if (!direct_ && (!texture_ || width != width_ || height != height_)) {
@@ -399,23 +411,27 @@ bool RetainedFrame::update(const Scene& scene, const Renderer& colors, int width
         pendingAll_ = true;
     }
     const bool coveredByFirst = !elements.empty() && elements.front().layer >= 0 && elements.front().command == 0;
-    painter_.beginFrame();
-    redrawn_ = 0;
-    for (const PixelRect& d : damage_) {
-        const PixelRect clip = d.intersect(canvasPx);
-        if (clip.empty()) continue;
-        redrawn_ += clip.area();
-        pending_.push_back(clip);
+    // Elements that paint their pixels opaquely (a full-screen video's backdrop): in a region
+    // they cover, replay starts at the last of them, as nothing beneath it shows there.
+    std::vector<std::pair<size_t, PixelRect>> occluders;
+    for (size_t k = 1; k < elements.size(); ++k) {
+        const Element& e = elements[k];
+        const PixelRect core = opaqueCore(e.command).intersect(e.bounds);
+        if (!core.empty()) occluders.emplace_back(k, core);
+    }
+    auto replay = [&](const PixelRect& clip, size_t from) {
+        if (clip.empty()) return;
         const SDL_Rect c{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
         SDL_RenderSetClipRect(r, &c);
-        if (!coveredByFirst) {
+        if (from == 0 && !coveredByFirst) {
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(r, byte(colors.clearColor.r), byte(colors.clearColor.g), byte(colors.clearColor.b),
                                    255);
             SDL_RenderFillRect(r, &canvas);
         }
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-        for (const Element& e : elements) {
+        for (size_t k = from; k < elements.size(); ++k) {
+            const Element& e = elements[k];
             if (!e.bounds.intersects(clip)) continue;
             if (e.layer < 0) {
                 RecordingPainter::play(last_[e.command], painter_);
@@ -427,6 +443,35 @@ bool RetainedFrame::update(const Scene& scene, const Renderer& colors, int width
             const SDL_Rect dst{part.x0, part.y0, part.x1 - part.x0, part.y1 - part.y0};
             SDL_RenderCopy(r, layer.texture, &src, &dst);
         }
+    };
+    painter_.beginFrame();
+    redrawn_ = 0;
+    for (const PixelRect& d : damage_) {
+        const PixelRect clip = d.intersect(canvasPx);
+        if (clip.empty()) continue;
+        redrawn_ += clip.area();
+        pending_.push_back(clip);
+        // The last opaque element over most of the region: inside it, replay from there; the
+        // strips of the region around it, in full.
+        size_t from = 0;
+        PixelRect inner;
+        for (auto o = occluders.rbegin(); o != occluders.rend(); ++o) {
+            const PixelRect part = clip.intersect(o->second);
+            if (part.area() * 2 >= clip.area()) {
+                from = o->first;
+                inner = part;
+                break;
+            }
+        }
+        if (from == 0) {
+            replay(clip, 0);
+            continue;
+        }
+        replay(inner, from);
+        replay({clip.x0, clip.y0, clip.x1, inner.y0}, 0);
+        replay({clip.x0, inner.y1, clip.x1, clip.y1}, 0);
+        replay({clip.x0, inner.y0, inner.x0, inner.y1}, 0);
+        replay({inner.x1, inner.y0, clip.x1, inner.y1}, 0);
     }
     painter_.setTransform({});
     painter_.setAlpha(1);

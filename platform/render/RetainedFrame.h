@@ -76,6 +76,9 @@ private:
     /// Draws one stable run of commands into a new layer, when one is worth it.
     void promote(const Renderer& colors, const PixelRect& canvasPx);
     void dropLayers();
+    /// The pixels command `i` of the last frame paints opaquely (an opaque, square-cornered,
+    /// upright fill), kept clear of its softened edges; empty for any other command.
+    PixelRect opaqueCore(size_t i) const;
 
     SdlPainter& painter_;
     unsigned format_;

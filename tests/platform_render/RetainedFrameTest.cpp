@@ -253,5 +253,41 @@ TEST(RetainedFrameTest, MovesTooSmallToSeeAreNotDrawnButAddUp) {
     EXPECT_TRUE(changed);
 }
 
+TEST(RetainedFrameTest, WhatAnOpaqueFillCoversIsNotNeededBeneathItYetItsEdgesStayRight) {
+    // Balls that cross the edges of an opaque panel (a video's backdrop, off the canvas's middle),
+    // one moving over it, and the panel itself moved and then made translucent.
+    Scene scene{"covered"};
+    Object& canvas = scene.addRoot("Canvas");
+    Object& sky = canvas.addChild("Sky");
+    sky.size = {1080, 1920};
+    sky.add<Image>(Image::Shape::Rect, Color{0.3f, 0.6f, 0.9f, 1});
+    std::vector<Object*> under;
+    for (int i = 0; i < 6; ++i) {
+        Object& b = canvas.addChild("Under" + std::to_string(i));
+        b.size = {220, 220};
+        b.add<Image>(Image::Shape::Circle, Color{0.9f, 0.3f + 0.1f * static_cast<float>(i), 0.2f, 0.9f});
+        under.push_back(&b);
+    }
+    Object& panel = canvas.addChild("Backdrop");
+    panel.setAnchoredPosition({60, -40});
+    panel.size = {700, 1300};
+    Image& face = panel.add<Image>(Image::Shape::Rect, Color{0.05f, 0.05f, 0.1f, 1});
+    Object& over = canvas.addChild("Over");
+    over.size = {160, 160};
+    over.add<Image>(Image::Shape::Circle, Color{1, 1, 1, 0.8f});
+    scene.activate();
+    Pair pair;
+    ASSERT_NE(pair.renderer, nullptr);
+    for (int f = 0; f < 90; ++f) {
+        const float t = static_cast<float>(f);
+        for (size_t i = 0; i < under.size(); ++i)
+            under[i]->setAnchoredPosition({-420.f + 14.f * t + 60.f * static_cast<float>(i), -700.f + 280.f * i});
+        over.setAnchoredPosition({300.f - 9.f * t, 500.f - 11.f * t});
+        if (f == 50) panel.setAnchoredPosition({-30, 20});
+        if (f == 70) face.color.a = 0.6f;
+        ASSERT_EQ(pair.frame(scene), 0) << "frame " << f << ", worst " << pair.worst;
+    }
+}
+
 }  // namespace
 }  // namespace qv
