@@ -14,7 +14,7 @@ class Animator;
 class Label;
 class Object;
 class BubbleManager;
-struct SeriaDataLight;
+class SeriaDataLight;
 
 /// The game's tutorials on the play screen: the first-level tutorial (the hand leads a new
 /// player through a word, one ball at a time, in three steps), the tutorial of each help on the
