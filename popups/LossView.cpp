@@ -15,11 +15,11 @@ void LossView::OnUpdate(float) {
 
 void LossView::Refresh() {
     const int lives = DataHolder::DataLight().lives;
-    if (countTMP) countTMP->text = std::to_string(lives);
+    countTMP->text = std::to_string(lives);
     const bool missing = lives < LifeManager::MAX_LIVES;
-    if (countdownRow && countdownRow->activeSelf() != missing) countdownRow->setActive(missing);
-    if (fullTMP && fullTMP->object().activeSelf() == missing) fullTMP->object().setActive(!missing);
-    if (missing && timerTMP && lMS) timerTMP->text = LifeManager::CountdownText(lMS->SecondsToNextLife());
+    if (countdownRow->activeSelf() != missing) countdownRow->setActive(missing);
+    if (fullTMP->object().activeSelf() == missing) fullTMP->object().setActive(!missing);
+    if (missing) timerTMP->text = LifeManager::CountdownText(lMS->SecondsToNextLife());
 }
 
 void LossView::checkWiring(Wiring& w) const {

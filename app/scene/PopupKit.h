@@ -91,7 +91,7 @@ inline Card card(Markers& items, Object& host, const std::string& name, Vec2 siz
 }
 
 /// A rounded gradient button named after the operation it calls.
-struct ButtonSpec {
+struct ButtonFields {
     std::string name{};
     /// The label: element `text` of the text table, or `plain` when text is TextId::None.
     TextId text = TextId::None;
@@ -104,25 +104,23 @@ struct ButtonSpec {
     std::function<void()> action{};
 };
 
-inline Object& button(Markers& items, Object& parent, const ButtonSpec& spec) {
-    const Color c = spec.color;
-    Object& o = kit::node(parent, spec.name, spec.pos, spec.size);
-    Image& face = o.add<Image>(Image::Shape::RoundedRect, c, spec.size.y / 2);
+inline Object& button(Markers& items, Object& parent, const ButtonFields& f) {
+    const Color c = f.color;
+    Object& o = kit::node(parent, f.name, f.pos, f.size);
+    Image& face = o.add<Image>(Image::Shape::RoundedRect, c, f.size.y / 2);
     face.gradient = true;
     face.gradientColor = lerp(c, Color::rgb(0, 0, 0), 0.22f);
     face.outlineWidth = 5;
     face.outlineColor = kWhite;
     auto& b = o.add<Button>();
-    if (spec.action) b.onClick.add(spec.action);
-    const Vec2 box{spec.size.x - 40, spec.size.y - 12};
-    Label& l = spec.text != TextId::None ? marked(items, o,
-                                                  {.name = "Label",
-                                                   .text = spec.text,
-                                                   .fontSize = spec.fontSize,
-                                                   .color = kWhite,
-                                                   .pos = {0, 2},
-                                                   .box = box})
-                                         : kit::text(o, "Label", spec.plain, spec.fontSize, kWhite, {0, 2}, box);
+    if (f.action) b.onClick.add(f.action);
+    const Vec2 box{f.size.x - 40, f.size.y - 12};
+    Label& l =
+        f.text != TextId::None
+            ? marked(
+                  items, o,
+                  {.name = "Label", .text = f.text, .fontSize = f.fontSize, .color = kWhite, .pos = {0, 2}, .box = box})
+            : kit::text(o, "Label", f.plain, f.fontSize, kWhite, {0, 2}, box);
     l.outline = true;
     l.outlineColor = lerp(c, Color::rgb(0, 0, 0), 0.35f);
     l.outlineWidth = 3;

@@ -258,6 +258,32 @@ Card buildQuit(Markers& items, Object& host, PopupControls& pc) {
     return c;
 }
 
+/// The pill with the time to the next life, and in its place "Full" once every life is back.
+struct LivesCountdown {
+    Object* row = nullptr;
+    Label* timer = nullptr;
+    Label* full = nullptr;
+};
+
+LivesCountdown livesCountdown(Markers& items, Object& content, float y, const std::string& timerName) {
+    Object& row = kit::node(content, "Countdown", {0, y}, {700, 110});
+    kit::panel(row, "Pill", Color::rgb(243, 236, 252), {0, 0}, {700, 110}, 55);
+    Label& caption = marked(items, row,
+                            {.name = "Caption",
+                             .text = TextId::NextLifeIn,
+                             .fontSize = 40,
+                             .color = kMuted,
+                             .pos = {-120, 0},
+                             .box = {420, 90}});
+    caption.alignment = HAlign::Left;
+    Label& timer = kit::text(row, timerName, "", 58, kInk, {200, 0}, {240, 100});
+    timer.alignment = HAlign::Right;
+    Label& full = marked(
+        items, content,
+        {.name = "Full", .text = TextId::LivesFull, .fontSize = 56, .color = kGreen, .pos = {0, y}, .box = {700, 100}});
+    return {&row, &timer, &full};
+}
+
 struct GetLivesParts {
     Card card;
     Label* timer = nullptr;
@@ -278,27 +304,10 @@ GetLivesParts buildGetLives(Markers& items, Object& host, PopupControls& pc, Lif
     view.countTMP = &count;
     view.statusTMP = &kit::text(content, "Status", "", 40, kRed, {0, 140}, {760, 70});
 
-    Object& row = kit::node(content, "Countdown", {0, 40}, {700, 110});
-    kit::panel(row, "Pill", Color::rgb(243, 236, 252), {0, 0}, {700, 110}, 55);
-    Label& caption = marked(items, row,
-                            {.name = "Caption",
-                             .text = TextId::NextLifeIn,
-                             .fontSize = 40,
-                             .color = kMuted,
-                             .pos = {-120, 0},
-                             .box = {420, 90}});
-    caption.alignment = HAlign::Left;
-    Label& timer = kit::text(row, "TopLivesTimerTMP", "", 58, kInk, {200, 0}, {240, 100});
-    timer.alignment = HAlign::Right;
-    view.countdownRow = &row;
-    view.fullTMP = &marked(items, content,
-                           {.name = "Full",
-                            .text = TextId::LivesFull,
-                            .fontSize = 56,
-                            .color = kGreen,
-                            .pos = {0, 40},
-                            .box = {700, 100}});
-    out.timer = &timer;
+    const LivesCountdown countdown = livesCountdown(items, content, 40, "TopLivesTimerTMP");
+    view.countdownRow = countdown.row;
+    view.fullTMP = countdown.full;
+    out.timer = countdown.timer;
 
     // Refill for coins: the shop's transactions take this button.
     Object& buy = button(
@@ -355,27 +364,10 @@ Card buildLoss(Markers& items, Object& host, PopupControls& pc, LifeManager& liv
     marked(items, content,
            {.name = "Line", .text = TextId::LifeLost, .fontSize = 46, .color = kInk, .pos = {0, 76}, .box = {760, 80}});
 
-    Object& row = kit::node(content, "Countdown", {0, -40}, {700, 110});
-    kit::panel(row, "Pill", Color::rgb(243, 236, 252), {0, 0}, {700, 110}, 55);
-    Label& caption = marked(items, row,
-                            {.name = "Caption",
-                             .text = TextId::NextLifeIn,
-                             .fontSize = 40,
-                             .color = kMuted,
-                             .pos = {-120, 0},
-                             .box = {420, 90}});
-    caption.alignment = HAlign::Left;
-    Label& timer = kit::text(row, "Timer", "", 58, kInk, {200, 0}, {240, 100});
-    timer.alignment = HAlign::Right;
-    view.countdownRow = &row;
-    view.timerTMP = &timer;
-    view.fullTMP = &marked(items, content,
-                           {.name = "Full",
-                            .text = TextId::LivesFull,
-                            .fontSize = 56,
-                            .color = kGreen,
-                            .pos = {0, -40},
-                            .box = {700, 100}});
+    const LivesCountdown countdown = livesCountdown(items, content, -40, "Timer");
+    view.countdownRow = countdown.row;
+    view.timerTMP = countdown.timer;
+    view.fullTMP = countdown.full;
 
     button(items, content,
            {.name = "TriggerGetLives",

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/text/Text.h"
+#include "support/GameRun.h"
 #include "support/StateFixture.h"
 
 namespace qv::test {
@@ -14,15 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGame = fs::path(QV_BINARY_DIR) / "bin" / "quorvel";
-
 int play(const fs::path& dataDir, const std::string& args, std::string& out) {
-    const fs::path log = dataDir.parent_path() / "stdout.txt";
-    const std::string cmd = "'" + kGame.string() + "' --headless --seed 3 --now 2024-05-01T10:00:00 --data-dir '" +
-                            dataDir.string() + "' " + args + " > '" + log.string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    out = readFile(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runHeadless(dataDir, "--seed 3 --now 2024-05-01T10:00:00 " + args, out);
 }
 
 /// A player with five won levels and the tutorials behind them.

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/GameRun.h"
 #include "support/StateFixture.h"
 
 namespace qv::test {
@@ -14,17 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGame = fs::path(QV_BINARY_DIR) / "bin" / "quorvel";
-
 /// Runs the game binary headless on `dataDir` with these extra arguments; returns its exit code
 /// and fills `out` with what it printed.
 int play(const fs::path& dataDir, const std::string& args, std::string& out) {
-    const fs::path log = dataDir.parent_path() / "stdout.txt";
-    const std::string cmd = "'" + kGame.string() + "' --headless --seed 5 --data-dir '" + dataDir.string() + "' " +
-                            args + " > '" + log.string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    out = readFile(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runHeadless(dataDir, "--seed 5 " + args, out);
 }
 
 nlohmann::json json(const fs::path& p) { return nlohmann::json::parse(readFile(p)); }
