@@ -25,16 +25,9 @@
 #include <memory>
 #include <thread>
 
-#include "app/Scenes.h"
+#include "BenchGame.h"
 #include "platform/audio/SilentAudioOut.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Input.h"
-#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/io/Prefs.h"
-#include "platform/io/Resources.h"
-#include "platform/io/Storage.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/RetainedFrame.h"
 #include "platform/render/SdlPainter.h"
@@ -42,55 +35,28 @@
 #include "platform/video/VideoPlayer.h"
 #include "services/AdManager.h"
 #include "services/AdScreen.h"
-#include "services/GameServicesInit.h"
-#include "state/DataHolder.h"
 
 namespace qv {
 namespace {
 
 constexpr float kDt = 1.f / 60.f;
 
-struct ClipGame {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "quorvel-bench-clip";
-    ManualClock clock{*DateTime::parse("2026-12-23T12:00:00")};
-    Random random{3};
-    Input input;
+/// What the clip's game runs on beyond a benchmark's defaults, made before the game starts.
+struct ClipServices {
+    // House ads that are ready at once.
+    ClipServices() { setenv("QUORVEL_ADS", R"({"loadSeconds":0.1})", 1); }
     SilentAudioOut audio;
     FixedReachability network{true};
-    std::unique_ptr<Storage> storage;
-    std::unique_ptr<Prefs> prefs;
-    Resources resources;
-    Context ctx;
-    std::unique_ptr<Engine> engine;
+};
 
-    ClipGame() {
-        // House ads that are ready at once.
-        setenv("QUORVEL_ADS", R"({"loadSeconds":0.1})", 1);
-        std::filesystem::remove_all(dir);
-        storage = std::make_unique<Storage>(dir / "data", dir / "cache");
-        prefs = std::make_unique<Prefs>(*storage);
-        ctx.clock = &clock;
-        ctx.random = &random;
-        ctx.input = &input;
-        ctx.storage = storage.get();
-        ctx.prefs = prefs.get();
-        ctx.resources = &resources;
-        ctx.audio = &audio;
-        ctx.reachability = &network;
-        ctx.realTime = true;
-        DataHolder::reset();
-        DataHolder::configure(ctx);
-        GameServicesInit::reset();
-        DataHolder::DataLight().hasAcceptedOneShotPP = true;
-        engine = std::make_unique<Engine>(ctx);
-        engine->registerScene("MainMenu", [](Context& c) { return buildMainMenuScene(c); });
-        engine->loadScene("MainMenu");
-        for (int i = 0; i < 400; ++i) engine->frame(kDt);
-    }
-    ~ClipGame() {
-        engine.reset();
-        DataHolder::reset();
-        std::filesystem::remove_all(dir);
+struct ClipGame : ClipServices, BenchGame {
+    ClipGame()
+        : BenchGame("clip", 3, [this](Context& c) {
+              c.audio = &audio;
+              c.reachability = &network;
+              c.realTime = true;
+          }) {
+        frames(400);
     }
 
     AdScreen* screen() {

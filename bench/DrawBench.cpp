@@ -12,20 +12,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchGame.h"
 #include "app/AutoPlayer.h"
-#include "app/Scenes.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Input.h"
-#include "platform/core/Random.h"
-#include "platform/io/Prefs.h"
-#include "platform/io/Resources.h"
-#include "platform/io/Storage.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/RetainedFrame.h"
 #include "platform/render/SdlPainter.h"
-#include "services/GameServicesInit.h"
-#include "state/DataHolder.h"
 
 namespace qv {
 namespace {
@@ -33,45 +24,14 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 constexpr int kW = 540, kH = 960;
 
-struct DrawGame {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "quorvel-bench-draw";
-    ManualClock clock{*DateTime::parse("2026-12-23T12:00:00")};
-    Random random{3};
-    Input input;
-    std::unique_ptr<Storage> storage;
-    std::unique_ptr<Prefs> prefs;
-    Resources resources;
-    Context ctx;
-    std::unique_ptr<Engine> engine;
-
-    explicit DrawGame(bool level) {
-        std::filesystem::remove_all(dir);
-        storage = std::make_unique<Storage>(dir / "data", dir / "cache");
-        prefs = std::make_unique<Prefs>(*storage);
-        ctx.clock = &clock;
-        ctx.random = &random;
-        ctx.input = &input;
-        ctx.storage = storage.get();
-        ctx.prefs = prefs.get();
-        ctx.resources = &resources;
-        DataHolder::reset();
-        DataHolder::configure(ctx);
-        GameServicesInit::reset();
-        DataHolder::DataLight().hasAcceptedOneShotPP = true;
-        engine = std::make_unique<Engine>(ctx);
-        engine->registerScene("MainMenu", [](Context& c) { return buildMainMenuScene(c); });
-        engine->loadScene("MainMenu");
+struct DrawGame : BenchGame {
+    explicit DrawGame(bool level) : BenchGame("draw", 3) {
         // The map's entrance is over by then.
-        for (int i = 0; i < 400; ++i) engine->frame(kDt);
+        frames(400);
         if (level) {
             AutoPlayer::StartLevel(2);
-            for (int i = 0; i < 200; ++i) engine->frame(kDt);
+            frames(200);
         }
-    }
-    ~DrawGame() {
-        engine.reset();
-        DataHolder::reset();
-        std::filesystem::remove_all(dir);
     }
 };
 

@@ -24,23 +24,14 @@
 #include <memory>
 #include <vector>
 
+#include "BenchGame.h"
 #include "app/AutoPlayer.h"
-#include "app/Scenes.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Input.h"
 #include "platform/core/Object.h"
-#include "platform/core/Random.h"
-#include "platform/io/Prefs.h"
-#include "platform/io/Resources.h"
-#include "platform/io/Storage.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody2D.h"
 #include "play/BubbleItem.h"
 #include "play/BubbleManager.h"
-#include "services/GameServicesInit.h"
-#include "state/DataHolder.h"
 
 namespace qv {
 namespace {
@@ -48,45 +39,9 @@ namespace {
 constexpr float kDt = 1.f / 60.f;
 constexpr int kCycle = 150;
 
-/// The real main scene, headless, on a throw-away data dir.
-struct PlayGame {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "quorvel-bench-play";
-    ManualClock clock{*DateTime::parse("2026-12-23T12:00:00")};
-    Random random{5};
-    Input input;
-    std::unique_ptr<Storage> storage;
-    std::unique_ptr<Prefs> prefs;
-    Resources resources;
-    Context ctx;
-    std::unique_ptr<Engine> engine;
-
-    PlayGame() {
-        std::filesystem::remove_all(dir);
-        storage = std::make_unique<Storage>(dir / "data", dir / "cache");
-        prefs = std::make_unique<Prefs>(*storage);
-        ctx.clock = &clock;
-        ctx.random = &random;
-        ctx.input = &input;
-        ctx.storage = storage.get();
-        ctx.prefs = prefs.get();
-        ctx.resources = &resources;
-        DataHolder::reset();
-        DataHolder::configure(ctx);
-        GameServicesInit::reset();
-        DataHolder::DataLight().hasAcceptedOneShotPP = true;
-        engine = std::make_unique<Engine>(ctx);
-        engine->registerScene("MainMenu", [](Context& c) { return buildMainMenuScene(c); });
-        engine->loadScene("MainMenu");
-        engine->frame(kDt);
-    }
-    ~PlayGame() {
-        engine.reset();
-        DataHolder::reset();
-        std::filesystem::remove_all(dir);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(kDt);
-    }
+/// The real main scene after its first frame.
+struct PlayGame : BenchGame {
+    PlayGame() : BenchGame("play", 5) { engine->frame(kDt); }
 };
 
 /// A level of 21 pieces (seven 9-letter words, three pieces each) with its balls just dropped.
